@@ -1,0 +1,24 @@
+#include "platform/threads.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace zokap::platform {
+
+uint32_t currentThreadId() { return static_cast<uint32_t>(gettid()); }
+
+void yieldThread() { sched_yield(); }
+
+ThreadSlot createThreadSlot() {
+  pthread_key_t key = 0;
+  return pthread_key_create(&key, nullptr) == 0 ? key : NO_THREAD_SLOT;
+}
+
+void deleteThreadSlot(ThreadSlot slot) { pthread_key_delete(static_cast<pthread_key_t>(slot)); }
+
+void* threadSlotValue(ThreadSlot slot) { return pthread_getspecific(static_cast<pthread_key_t>(slot)); }
+
+void setThreadSlotValue(ThreadSlot slot, void* value) { pthread_setspecific(static_cast<pthread_key_t>(slot), value); }
+
+}  // namespace zokap::platform

@@ -1,0 +1,16 @@
+// The small Windows imaging records under their usual names, so that no layer needs <windows.h>.
+#pragma once
+
+#include <zokap/filter.h>
+
+namespace zokap {
+
+using RGBQUAD = ZokapRgbQuad;
+using BITMAPINFOHEADER = ZokapBitmapInfoHeader;
+
+// `right` and `bottom` lie just outside.
+struct RECT {
+  int32_t left, top, right, bottom;
+};
+
+}  // namespace zokap
