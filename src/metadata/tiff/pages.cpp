@@ -1,0 +1,121 @@
+#include "metadata/tiff/pages.h"
+
+#include <algorithm>
+
+#include "metadata/tiff/value_writer.h"
+
+namespace zokap {
+namespace {
+
+// Reads no more than the link and the count; whoever uses the directory finds out whether its entries are there.
+Status stepToNextPage(TiffFile& file, bool& moved) {
+  uint32_t next = 0;
+  TRY_OK(tifReadNextOffset(file, next));
+  moved = next != 0;
+  if (!moved) return STATUS_OK;
+
+  uint16_t count = 0;
+  TRY_OK(tifSeek(file, next));
+  TRY_OK(tifReadShort(file, count));
+  if (count > TIFF_MAX_ENTRIES) return ERR_INVALID_FILE;
+  file.linkOffset = static_cast<uint32_t>(file.nextLinkOffset());
+  file.ifdOffset = next;
+  file.entryCount = static_cast<int16_t>(count);
+  return STATUS_OK;
+}
+
+// Calls `visit(directory)` for each valid directory from the header on, until it answers other than STATUS_CONTINUE.
+// The end of the chain is ERR_INVALID_FILE, like a loop.
+template <class Visit>
+Status visitFromHeader(TiffFile directory, Visit visit) {
+  TRY_OK(tifOpenHeader(directory));
+  for (LoopGuard guard; !guard.revisits(directory.ifdOffset);) {
+    if (const Status answer = visit(directory); answer != STATUS_CONTINUE) return answer;
+    uint32_t next = 0;
+    TRY_OK(tifReadNextOffset(directory, next));
+    directory.linkOffset = static_cast<uint32_t>(directory.nextLinkOffset());
+    TRY_OK(tifCheckIfd(directory, next));
+  }
+  return ERR_INVALID_FILE;
+}
+
+// A chain that merely breaks off, as in a truncated file, does not keep the pages before the break from being changed.
+Status refuseLoops(TiffFile file) {
+  uint32_t page = TIFF_LAST_PAGE;
+  return tifSeekPage(file, page) == ERR_INVALID_FILE ? ERR_INVALID_FILE : STATUS_OK;
+}
+
+Status checkReached(PageAddress address, uint32_t reached) {
+  const auto wanted = static_cast<uint32_t>(address.page);
+  return wanted == reached || wanted == 0 || wanted == TIFF_LAST_PAGE ? STATUS_OK : ERR_PAGE_NOT_FOUND;
+}
+
+}  // namespace
+
+Status tifSeekPage(TiffFile& file, uint32_t& page) {
+  TRY_OK(tifWalkChain(file, page, stepToNextPage));
+  return tifSeek(file, tifEntryOffset(file.ifdOffset, 0));
+}
+
+Status tifOpenPage(TiffFile& file, PageAddress address) {
+  auto page = static_cast<uint32_t>(address.page);
+  TRY_OK(tifOpenHeader(file, address.ifdOffset));
+  TRY_OK(tifSeekPage(file, page));
+  return checkReached(address, page);
+}
+
+Status tifOpenPageForChange(TiffFile& file, PageAddress address, uint32_t* reached) {
+  TRY_OK(tifOpenHeader(file));
+  TRY_OK(refuseLoops(file));
+  if (address.ifdOffset != 0) {
+    file.linkOffset = 0;
+    TRY_OK(tifCheckIfd(file, address.ifdOffset));
+    TRY_OK(refuseLoops(file));
+  }
+  auto page = static_cast<uint32_t>(address.page);
+  TRY_OK(tifSeekPage(file, page));
+  if (reached != nullptr) {
+    *reached = page;
+  } else {
+    TRY_OK(checkReached(address, page));
+  }
+  return file.entryCount > 0 ? STATUS_OK : ERR_INVALID_FILE;
+}
+
+Status tifFindLink(TiffFile& file, uint32_t* pagesBefore) {
+  uint32_t passed = 0;
+  TRY_OK(visitFromHeader(file, [&](const TiffFile& directory) -> Status {
+    if (directory.ifdOffset == file.ifdOffset) {
+      file.linkOffset = directory.linkOffset;
+      return STATUS_OK;
+    }
+    ++passed;
+    return STATUS_CONTINUE;
+  }));
+  if (pagesBefore != nullptr) *pagesBefore = passed;
+  return STATUS_OK;
+}
+
+Status tifRenumberPages(const TiffFile& file, int32_t delta) {
+  IfdEntry entry{};
+  uint32_t index = 0;
+  TRY_OK(tifFindTag(file, TAG_PAGE_NUMBER, entry, &index));
+  if (entry.type != TIFF_SHORT || entry.count != 2) return STATUS_OK;
+
+  const auto number = static_cast<uint16_t>(std::clamp<int32_t>(entry.firstShort() + delta, 0, UINT16_MAX));
+  const uint16_t value[] = {file.order16(number), 0};
+  TRY_OK(tifSeek(file, tifEntryOffset(file.ifdOffset, index) + offsetof(IfdEntry, value)));
+  return tifWrite(file, value, sizeof value);
+}
+
+void tifRenumberChain(const TiffFile& file, int32_t delta) {
+  bool shifted = false;
+  ignore(visitFromHeader(file, [&](const TiffFile& directory) -> Status {
+    if (directory.ifdOffset == file.ifdOffset) return STATUS_CONTINUE;
+    shifted = shifted || directory.ifdOffset == file.nextIfd;
+    const Status status = tifRenumberPages(directory, shifted ? delta : 0);
+    return status == STATUS_OK || status == ERR_NOT_FOUND ? STATUS_CONTINUE : status;
+  }));
+}
+
+}  // namespace zokap
