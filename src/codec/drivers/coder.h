@@ -1,0 +1,29 @@
+// The drivers' share of the codec context: the progress that coder control acts on, and the working state behind it.
+#pragma once
+
+#include "runtime/owners.h"
+
+namespace zokap {
+
+struct Decoder;
+struct Encoder;
+
+// Assigning an empty record releases everything that a coding has built.
+struct Coder {
+  bool earlyEnd = false;  // Decoding has met EOI or the end of the input.
+  bool newScan = false;   // A progressive scan has no more data, and another may follow.
+
+  int32_t passes = 1;         // Asked for by the save; after the set-up, the number of scans.
+  int32_t passesWritten = 0;  // Which is also the index of the current scan.
+  bool countingRun = false;   // This walk over the image only counts symbols for the scan's tables.
+
+  // The state is large and of no concern to the other stages, so they do not see its types.
+  struct Release {
+    void operator()(Decoder* state) const;
+    void operator()(Encoder* state) const;
+  };
+  std::unique_ptr<Decoder, Release> decoder;
+  std::unique_ptr<Encoder, Release> encoder;
+};
+
+}  // namespace zokap

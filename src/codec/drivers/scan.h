@@ -1,0 +1,28 @@
+// What one scan codes (T.81 B.2.3), and the scripts that decide in which scans an image is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace zokap {
+
+struct ScanDescriptor {
+  std::array<uint8_t, 4> components{};  // the frame index of the component at each position
+  uint8_t componentCount = 0;
+  uint8_t ss = 0;  // first coefficient; the predictor of a lossless scan
+  uint8_t se = 0;  // last coefficient
+  uint8_t ah = 0;  // 0 in the first scan of a band, then the previous scan's Al
+  uint8_t al = 0;  // bits left out; the point transform of a lossless scan
+
+  bool refines() const { return ah != 0; }
+  bool usesDcTables() const { return ss == 0 && !refines(); }
+  bool usesAcTables() const { return se > 0; }
+};
+
+inline constexpr int MAX_PASSES = 10;
+
+// The scans of a grey or colour image in 1 to MAX_PASSES passes.
+std::span<const ScanDescriptor> scanScript(bool color, int passes);
+
+}  // namespace zokap

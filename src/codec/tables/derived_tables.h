@@ -1,0 +1,96 @@
+// The forms of a Huffman table that the entropy coders work with: a code for each symbol when
+// encoding, and what the next bits mean when decoding. Both cover a code together with the extra
+// bits that follow it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "codec/tables/table_set.h"
+#include "runtime/status.h"
+
+namespace zokap {
+
+// What the symbols of a table stand for.
+enum class Alphabet : uint8_t {
+  Difference,     // The category of a DC or lossless difference (T.81 Tables F.1 and H.2).
+  SequentialAc,   // A run of zeros and the size of the coefficient behind it (T.81 F.1.2.2).
+  ProgressiveAc,  // The same, and the classes of end-of-band runs (T.81 Table G.1).
+};
+
+inline constexpr int MAX_ZERO_RUN = 15;
+constexpr int acSymbol(int run, int size) { return run * 16 + size; }
+inline constexpr int END_OF_BAND = acSymbol(0, 0);
+inline constexpr int SIXTEEN_ZEROS = acSymbol(MAX_ZERO_RUN, 0);
+
+struct HuffmanCodeTable {
+  struct Code {
+    uint32_t bits;    // Shifted left to make room for the extra bits.
+    uint32_t length;  // With the extra bits.
+  };
+
+  void build(const HuffmanTable& table, Alphabet alphabet);
+
+  std::array<Code, MAX_AC_SYMBOLS> codes;
+};
+
+class HuffmanLookup {
+ public:
+  static constexpr int INDEX_BITS = 11;
+  // The advance of an end of band, which takes any index past the block.
+  static constexpr int PAST_THE_BLOCK = 64;
+
+  // The index takes in the first extra bit, which is the sign. So an entry can say how its code and
+  // all the extra bits, read as one number, turn into the value: by adding the bias.
+  struct Entry {
+    uint8_t length;   // With the extra bits; 0 when the code is too long for the index.
+    uint8_t advance;  // From the zigzag index of the last coefficient to that of this one.
+    uint16_t bias;    // Gives the coefficient, difference or end-of-band run modulo 2^16.
+  };
+
+  void build(const HuffmanTable& table, Alphabet alphabet);
+
+  // Both take the coming bits with the first at the top.
+  [[nodiscard]] const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
+  // Answers false when the bits begin no code; the entry then takes 16 of them as the symbol 0.
+  bool longCode(uint64_t bits, Entry& entry) const;
+
+ private:
+  std::array<Entry, 1 << INDEX_BITS> entries_;
+  // By length: the first 16-bit pattern behind its codes, and the place of a code's symbol less
+  // the code (T.81 F.2.2.3).
+  std::array<uint32_t, MAX_CODE_LENGTH + 1> patternsEnd_;
+  std::array<int32_t, MAX_CODE_LENGTH + 1> symbolOffset_;
+  std::array<uint8_t, MAX_AC_SYMBOLS> symbols_;
+  Alphabet alphabet_;
+};
+
+// The derived forms of one class of tables. Equal tables share a form, and a form is built again
+// only when its table has changed. The alphabet is the same at every installation.
+template <class Derived>
+class InstalledTables {
+ public:
+  // Checks and installs the tables of the first `count` positions.
+  Status hufInstallTables(const TableRefs<HuffmanTable>& tables, int count, Alphabet alphabet) {
+    const HuffmanClass tableClass = alphabet == Alphabet::Difference ? HuffmanClass::Dc : HuffmanClass::Ac;
+    for (int p = 0; p < count; ++p) TRY(hufCheckTable(tableClass, tables[p]));
+
+    const UsedTables used = mkrSelectUsedTables(tables, count);
+    for (int slot = 0; slot < used.count; ++slot) {
+      if (sources_[slot].defined && sources_[slot] == *used.tables[slot]) continue;
+      sources_[slot] = *used.tables[slot];
+      derived_[slot].build(sources_[slot], alphabet);
+    }
+    slotOf_ = used.number;
+    return STATUS_CONTINUE;
+  }
+
+  const Derived& operator[](int position) const { return derived_[slotOf_[position]]; }
+
+ private:
+  std::array<HuffmanTable, TABLE_SLOTS> sources_;
+  std::array<Derived, TABLE_SLOTS> derived_;
+  std::array<uint8_t, TABLE_SLOTS> slotOf_{};
+};
+
+}  // namespace zokap
