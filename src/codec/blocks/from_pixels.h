@@ -1,0 +1,23 @@
+// The plain encoder converters. They read the pixel codes 1 to 4, and the colour ones average the
+// chroma of the pixels that share a sample.
+#pragma once
+
+#include "codec/blocks/converter.h"
+
+namespace zokap {
+
+// 8-bit grey, or the luma of colour pixels.
+McuEncodeFn mcuGreyToBlock;
+
+// `PIX_GREY12`, or the other codes widened to 12 bits.
+McuEncodeFn mcuGrey12ToBlock;
+
+extern const ByChromaLayout<McuEncodeFn> mcuRgbToYcc;
+
+// Through the conversion's colour converter.
+extern const ByChromaLayout<McuEncodeFn> mcuRgbToLab;
+
+// Packed Y0 U Y1 V, which needs no colour conversion. Every method uses these.
+extern const ByChromaLayout<McuEncodeFn> mcuYuyvToYcc;
+
+}  // namespace zokap

@@ -1,0 +1,10 @@
+#include "codec/lanes/kernel_table.h"
+#include "codec/lanes/sse2.h"
+
+namespace zokap {
+
+constinit const LaneKernels sse2Kernels = kernelTable<Sse2Lanes>;
+
+const LaneKernels& fastestKernels() { return cpuHasAvx2() ? avx2Kernels : sse2Kernels; }
+
+}  // namespace zokap
