@@ -1,7 +1,5 @@
 #include "metadata/tiff/value_writer.h"
 
-#include "runtime/owners.h"
-
 namespace zokap {
 namespace {
 
@@ -22,28 +20,16 @@ Status writePaddedValue(const TiffFile& file, IfdEntry& entry, const TagNode& no
   return tifWrite(file, &PAD, padding);
 }
 
+Status writeLongAt(const TiffFile& file, uint32_t offset, uint32_t value) {
+  TRY_OK(tifSeek(file, offset));
+  return tifWriteLongs(file, {&value, 1});
+}
+
 Status writeHeader(TiffFile& file, bool bigEndian) {
   file.byteOrder = bigEndian ? TIFF_BIG_ENDIAN : TIFF_LITTLE_ENDIAN;
   file.ifdOffset = TIFF_HEADER_SIZE;
   const TiffHeader header = tifNewHeader(bigEndian);
   return tifWrite(file, &header, sizeof header);
-}
-
-// Entries beyond those given are left blank.
-Status writeDirectory(const TiffFile& file, size_t entryCount, std::span<const IfdEntry> entries, uint32_t nextIfd) {
-  if (entryCount > TIFF_MAX_ENTRIES) return ERR_BAD_ARGUMENT;
-  auto bytes = HeapArray<uint8_t>::zeroed(tifIfdSize(static_cast<uint32_t>(entryCount)));
-  if (!bytes) return ERR_NO_MEMORY;
-
-  store<uint16_t>(bytes.data(), file.order16(static_cast<uint16_t>(entryCount)));
-  uint8_t* place = bytes.data() + sizeof(uint16_t);
-  for (IfdEntry entry : entries) {
-    if (file.bigEndian()) tifSwapEntries({&entry, 1});
-    store<IfdEntry>(place, entry);
-    place += sizeof entry;
-  }
-  store<uint32_t>(bytes.end() - sizeof nextIfd, file.order32(nextIfd));
-  return tifWrite(file, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -67,20 +53,40 @@ Status tifWriteValue(const TiffFile& file, IfdEntry& entry, const TagNode& node,
 }
 
 Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount, bool bigEndian) {
+  IfdBuffer buffer;
+  TRY_OK(buffer.allocate(entryCount));
   if ((file.flags & TIFW_NEW_FILE) != 0) TRY_OK(writeHeader(file, bigEndian));
-  TRY_OK(writeDirectory(file, entryCount, {}, file.nextIfd));
   file.entryCount = static_cast<int16_t>(entryCount);
-  return STATUS_OK;
+  return buffer.write(file, {});
 }
 
-Status tifWriteIfd(const TiffFile& file, uint32_t offset, std::span<const IfdEntry> entries, uint32_t nextIfd) {
-  TRY_OK(tifSeek(file, offset));
-  return writeDirectory(file, entries.size(), entries, nextIfd);
+Status IfdBuffer::allocate(size_t entryCount) {
+  if (entryCount > TIFF_MAX_ENTRIES) return ERR_BAD_ARGUMENT;
+  entryCount_ = static_cast<uint16_t>(entryCount);
+  bytes_ = HeapArray<uint8_t>::zeroed(tifIfdSize(entryCount_));
+  return bytes_ ? STATUS_OK : ERR_NO_MEMORY;
+}
+
+Status IfdBuffer::write(const TiffFile& file, std::span<const IfdEntry> entries) {
+  store<uint16_t>(bytes_.data(), file.order16(entryCount_));
+  uint8_t* place = bytes_.data() + sizeof entryCount_;
+  for (IfdEntry entry : entries) {
+    if (file.bigEndian()) tifSwapEntries({&entry, 1});
+    store<IfdEntry>(place, entry);
+    place += sizeof entry;
+  }
+  store<uint32_t>(bytes_.end() - sizeof file.nextIfd, file.order32(file.nextIfd));
+  return tifWrite(file, bytes_.data(), bytes_.size());
 }
 
 Status tifWriteLink(const TiffFile& file, uint32_t target) {
+  uint32_t old = 0;
   TRY_OK(tifSeek(file, file.linkOffset));
-  return tifWriteLongs(file, {&target, 1});
+  TRY_OK(tifReadLong(file, old));
+  const Status status = writeLongAt(file, file.linkOffset, target);
+  // Half a pointer would cut off every later page, so the old one is put back if that is still possible.
+  if (status == ERR_WRITE) ignore(writeLongAt(file, file.linkOffset, old));
+  return status;
 }
 
 }  // namespace zokap

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "metadata/tiff/tiff_file.h"
+#include "runtime/owners.h"
 
 namespace zokap {
 
@@ -51,8 +52,17 @@ Status tifWriteValue(const TiffFile& file, IfdEntry& entry, const TagNode& node,
 // TIFW_NEW_FILE the header comes first and `bigEndian` sets the byte order. Leaves the stream where the values begin.
 Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount, bool bigEndian);
 
-// Writes a whole directory at `offset` in a single call: count, entries (given in host form) and link.
-Status tifWriteIfd(const TiffFile& file, uint32_t offset, std::span<const IfdEntry> entries, uint32_t nextIfd);
+// Room to write a whole directory in a single call. A changer takes it before it touches the file.
+class IfdBuffer {
+ public:
+  Status allocate(size_t entryCount);
+  // Writes the count, the entries and the link `file.nextIfd` at the stream position. Entries not given are blank.
+  Status write(const TiffFile& file, std::span<const IfdEntry> entries);
+
+ private:
+  HeapArray<uint8_t> bytes_;
+  uint16_t entryCount_ = 0;
+};
 
 // Makes the pointer at `file.linkOffset` point at `target`. This one write is what commits a change to the chain.
 Status tifWriteLink(const TiffFile& file, uint32_t target);
