@@ -1,0 +1,27 @@
+// How the sample host fails: with one line that names the file, says what happened and, where it can, what to do.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+struct Failure : std::runtime_error {
+  Failure(const std::string& subject, const std::string& message) : std::runtime_error(subject + ": " + message) {}
+};
+
+// The name and meaning of one of the module's codes.
+Failure statusFailure(const std::string& file, int32_t status);
+// `action` and the reason that errno gives.
+Failure systemFailure(const std::string& file, const std::string& action);
+
+// Passes an export's answer through, unless it is an error.
+inline int32_t check(const std::string& file, int32_t status) {
+  if (status < 0) throw statusFailure(file, status);
+  return status;
+}
+
+void warn(const std::string& file, const std::string& message);
+
+}  // namespace host

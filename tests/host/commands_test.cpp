@@ -1,0 +1,144 @@
+// The sample host from the command line.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "support/files.h"
+
+namespace zokap {
+namespace {
+
+using test::Blob;
+using testing::AllOf;
+using testing::HasSubstr;
+
+class Commands : public testing::Test {
+ protected:
+  Commands() {
+    makePicture("color.ppm", "P6\n67 45\n255\n", 67 * 45 * 3);
+    makePicture("grey.pgm", "P5\n33 20\n255\n", 33 * 20);
+  }
+
+  void makePicture(const std::string& name, std::string_view header, size_t bytes, uint8_t highByteMask = 0xFF) {
+    Blob samples = test::randomBytes(bytes, 1);
+    for (size_t i = 0; i < bytes; i += 2) samples[i] &= highByteMask;
+    samples.insert(samples.begin(), header.begin(), header.end());
+    test::writeFile(dir / name, samples);
+  }
+
+  test::TempDir::Outcome attempt(const std::string& arguments) { return dir.run("'" ZOKAP_HOST "' " + arguments); }
+
+  std::string zokap(const std::string& arguments) {
+    const auto outcome = attempt(arguments);
+    EXPECT_EQ(outcome.status, 0) << arguments;
+    EXPECT_EQ(outcome.err, "") << arguments;
+    return outcome.out;
+  }
+
+  bool same(const std::string& a, const std::string& b) { return dir.run("cmp " + a + " " + b).status == 0; }
+
+  test::TempDir dir;
+};
+
+TEST_F(Commands, LosslessPicturesOfEveryDepthComeBackExactly) {
+  makePicture("12.pgm", "P5\n33 20\n4095\n", 33 * 20 * 2, 0x0F);
+  makePicture("16.pgm", "P5\n33 20\n65535\n", 33 * 20 * 2);
+  for (const std::string picture : {"color.ppm", "grey.pgm", "12.pgm", "16.pgm"}) {
+    zokap("save --quality 0 " + picture + " file.jpg --format jpeg-444");
+    zokap("load file.jpg back.pnm");
+    EXPECT_TRUE(same(picture, "back.pnm")) << picture;
+    dir.run("jpeg file.jpg theirs.pnm");
+    EXPECT_TRUE(same(picture, "theirs.pnm")) << picture;
+  }
+}
+
+TEST_F(Commands, EveryFormatIsSavedDescribedAndLoaded) {
+  for (const std::string format : {"jpeg-420", "exif-jpeg-422", "lab-jpeg-444", "tiff-jpeg-422", "kelm", "tiff-kelm"}) {
+    zokap("save color.ppm file --format " + format + " --quality 15 --passes 5");
+    EXPECT_THAT(zokap("info file"), AllOf(HasSubstr("format: " + format + "\n"),
+                                          HasSubstr("width: 67\nheight: 45\nbits: 24\npages: 1\nresolution: ")));
+    zokap("load file back.ppm");
+    EXPECT_EQ(test::readFile(dir / "back.ppm").size(), test::readFile(dir / "color.ppm").size()) << format;
+  }
+}
+
+TEST_F(Commands, PagesAreAddedChangedAndDeleted) {
+  const std::string lossless = " book.tif --format tiff-jpeg-444 --quality 0";
+  zokap("save color.ppm book.tif --format tiff-jpeg-420 --quality 15 --tile 32x16 --motorola");
+  zokap("save color.ppm" + lossless + " --page 2");
+  zokap("save grey.pgm" + lossless + " --page 1 --insert");
+  zokap("save grey.pgm" + lossless + " --page 2 --replace");
+  EXPECT_THAT(zokap("info book.tif"), HasSubstr("pages: 3"));
+  zokap("delete-page book.tif 1");
+
+  zokap("set-comment book.tif 0=Ada '3=a b=c' --page 2");
+  zokap("set-tag --page 2 book.tif 40000 srational -- -1/3 5");
+  EXPECT_EQ(zokap("comment book.tif 3 --page 2"), std::string("a b=c\0", 6));
+  EXPECT_EQ(zokap("comment book.tif 3"), "");
+  EXPECT_EQ(zokap("tag book.tif 40000 --page 2"), "type: srational\ncount: 2\nvalue: -1/3 5/1\n");
+  zokap("load book.tif 1.pgm");
+  zokap("load book.tif 2.ppm --page 2");
+  EXPECT_TRUE(same("grey.pgm", "1.pgm") && same("color.ppm", "2.ppm"));
+}
+
+TEST_F(Commands, ThumbnailsAndCommentsTravelWithASave) {
+  for (const std::string format : {"jpeg-420", "exif-jpeg-420"}) {
+    zokap("save --comment 5=Maker --comment 213=Oslo grey.pgm file --stamp color.ppm --quality 15 --format " + format);
+    zokap("stamp file stamp.ppm");
+    EXPECT_TRUE(same("color.ppm", "stamp.ppm")) << format;
+  }
+  EXPECT_EQ(zokap("tag file 271"), "type: ascii\ncount: 6\nvalue: Maker\n");
+  zokap("save grey.pgm file --comment 3=Hello --comment 213=Oslo --quality 15 --format jpeg-444");
+  EXPECT_EQ(zokap("comment file 3") + zokap("comment file 213"), "HelloOslo");
+}
+
+TEST_F(Commands, ExtensionsAreListed) {
+  zokap("save grey.pgm file --format jpeg-444 --quality 15");
+  EXPECT_EQ(zokap("extensions file"), "");
+  Blob file = test::readFile(dir / "file");
+  file.insert(file.begin() + 2,
+              {0xFF, 0xE2, 0, 22, 'F', 'P', 'X', 'R', 0, 0, 1, 0, 1, 0, 0, 0, 9, 0, 5, 0, 'A', 0, 0, 0});
+  test::writeFile(dir / "file", file);
+  EXPECT_EQ(zokap("extensions file"), "\\u0005A: stream of 9 bytes\n");
+}
+
+TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
+  dir.run("echo 'This is only text, and no image at all.' >text; head -c 5000 color.ppm >cut.ppm");
+  zokap("save grey.pgm old.tif --format tiff-jpeg-444 --quality 15");
+  const std::string before = dir.run("ls; cksum text").out;
+  const std::pair<std::string, std::string> cases[] = {
+      {"lod text new", "'lod' is not a command"},
+      {"load text new --fast", "zokap load --help"},
+      {"load missing new", "missing: ERR_FILE_OPEN: "},
+      {"load text new", "text: ERR_INVALID_FILE: "},
+      {"load old.tif no/new", "no/new: ERR_FILE_CREATE: "},
+      {"save text new --format kelm --quality 15", "text: not a binary PGM"},
+      {"save color.ppm text --format kelm --quality 0", "text: ERR_BAD_QUALITY: "},
+      {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
+      {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
+      {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
+      {"delete-page old.tif 1", "old.tif: ERR_ONLY_PAGE: "},
+      {"set-tag old.tif 300 short 70000", "'70000': not a number"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const auto outcome = attempt(arguments);
+    EXPECT_EQ(outcome.status, 1) << arguments;
+    EXPECT_THAT(outcome.err, HasSubstr(message));
+    EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
+    EXPECT_EQ(dir.run("ls; cksum text").out, before) << arguments;
+  }
+}
+
+TEST_F(Commands, DataThatEndsEarlyGivesAWarningAndAWholePicture) {
+  for (const std::string options : {"--passes 0", "--passes 5"}) {
+    zokap("save color.ppm file --format jpeg-444 --quality 5 " + options);
+    dir.run("head -c 3000 file >cut");
+    const auto outcome = attempt("load cut back.ppm");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.err, HasSubstr("cut: warning: the data ends early"));
+    EXPECT_EQ(test::readFile(dir / "back.ppm").size(), test::readFile(dir / "color.ppm").size());
+  }
+}
+
+}  // namespace
+}  // namespace zokap
