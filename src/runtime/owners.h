@@ -13,6 +13,9 @@
 
 namespace zokap {
 
+// All that the 32-bit heap promises.
+inline constexpr size_t HEAP_ALIGNMENT = 8;
+
 // An array of plain values on the heap, aligned as T asks, also beyond what the heap itself promises.
 template <class T>
 class HeapArray {
@@ -40,7 +43,7 @@ class HeapArray {
   std::span<T> span() const { return {data_, size_}; }
 
  private:
-  static constexpr size_t SLACK = alignof(T) > 8 ? alignof(T) - 1 : 0;
+  static constexpr size_t SLACK = alignof(T) > HEAP_ALIGNMENT ? alignof(T) - 1 : 0;
 
   HeapArray(CheckedSize count, bool zero) {
     const CheckedSize bytes = count * sizeof(T) + SLACK;
@@ -63,11 +66,13 @@ class HeapArray {
   size_t size_ = 0;
 };
 
+// An object that needs wider alignment lies some way into its block, and the byte before it tells how far.
 struct HeapDelete {
   template <class T>
   void operator()(T* object) const {
     object->~T();
-    memFree(object);
+    auto* place = reinterpret_cast<uint8_t*>(object);
+    memFree(alignof(T) > HEAP_ALIGNMENT ? place - place[-1] : place);
   }
 };
 
@@ -77,9 +82,16 @@ using HeapPtr = std::unique_ptr<T, HeapDelete>;
 
 template <class T, class... Arguments>
 HeapPtr<T> heapNew(Arguments&&... arguments) {
-  static_assert(alignof(T) <= 8, "the 32-bit heap aligns to 8 bytes; keep wider members in a HeapArray");
-  void* block = memAlloc(sizeof(T));
-  return HeapPtr<T>(block ? new (block) T{std::forward<Arguments>(arguments)...} : nullptr);
+  static_assert(alignof(T) <= UINT8_MAX);
+  constexpr size_t SLACK = alignof(T) > HEAP_ALIGNMENT ? alignof(T) : 0;
+  auto* place = static_cast<uint8_t*>(memAlloc(sizeof(T) + SLACK));
+  if (!place) return nullptr;
+  if constexpr (SLACK > 0) {
+    const size_t offset = SLACK - reinterpret_cast<uintptr_t>(place) % SLACK;
+    place += offset;
+    place[-1] = static_cast<uint8_t>(offset);
+  }
+  return HeapPtr<T>(new (place) T{std::forward<Arguments>(arguments)...});
 }
 
 struct GlobalDelete {
