@@ -8,12 +8,12 @@ struct Components {
   std::array<uint8_t, 4> indexes;
   uint8_t count;
 
-  [[nodiscard]] constexpr ScanDescriptor band(uint8_t ss, uint8_t se, uint8_t ah = 0, uint8_t al = 0) const {
+  constexpr ScanDescriptor band(uint8_t ss, uint8_t se, uint8_t ah = 0, uint8_t al = 0) const {
     return {indexes, count, ss, se, ah, al};
   }
-  [[nodiscard]] constexpr ScanDescriptor whole() const { return band(0, 63); }
-  [[nodiscard]] constexpr ScanDescriptor dc(uint8_t ah, uint8_t al) const { return band(0, 0, ah, al); }
-  [[nodiscard]] constexpr ScanDescriptor ac(uint8_t ah, uint8_t al) const { return band(1, 63, ah, al); }
+  constexpr ScanDescriptor whole() const { return band(0, 63); }
+  constexpr ScanDescriptor dc(uint8_t ah, uint8_t al) const { return band(0, 0, ah, al); }
+  constexpr ScanDescriptor ac(uint8_t ah, uint8_t al) const { return band(1, 63, ah, al); }
 };
 
 constexpr Components Y{{0}, 1};

@@ -51,7 +51,7 @@ class HuffmanLookup {
   void build(const HuffmanTable& table, Alphabet alphabet);
 
   // Both take the coming bits with the first at the top.
-  [[nodiscard]] const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
+  const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
   // Answers false when the bits begin no code; the entry then takes 16 of them as the symbol 0.
   bool longCode(uint64_t bits, Entry& entry) const;
 

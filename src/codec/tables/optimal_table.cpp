@@ -43,7 +43,7 @@ class HuffmanTree {
   }
 
   // 0 for the symbols that do not occur.
-  [[nodiscard]] CodeLengths codeLengths() const {
+  CodeLengths codeLengths() const {
     CodeLengths lengths{};
     hufAssignDepth(queue_[0], 0, lengths);
     return lengths;
@@ -70,7 +70,7 @@ class HuffmanTree {
     measure(node);
   }
 
-  [[nodiscard]] int heightOf(NodeId id) const { return nodes_[id].height; }
+  int heightOf(NodeId id) const { return nodes_[id].height; }
 
   void measure(Node& node) const { node.height = 1 + std::max(heightOf(node.left), heightOf(node.right)); }
 

@@ -1,0 +1,50 @@
+#include "codec/drivers/coefficient_store.h"
+
+#include "codec/context.h"
+#include "runtime/checked.h"
+
+namespace zokap {
+namespace {
+
+template <class T>
+HeapArray<T> allocate(CheckedSize count, CoefficientStore::Contents contents) {
+  return contents == CoefficientStore::Contents::Zeros ? HeapArray<T>::zeroed(count)
+                                                       : HeapArray<T>::uninitialised(count);
+}
+
+}  // namespace
+
+Status CoefficientStore::cdcAllocCoefficients(const CodecContext& ctx, Contents contents) {
+  if (ctx.strips.tileCount > 1) return ERR_BAD_STRIP;
+  sampling_ = ctx.format.blocks.sampling;
+  const int mcuWidth = sampling_.mcuWidth();
+  const int mcuHeight = sampling_.mcuHeight();
+  mcusAcross_ = ctx.strips.tileWidth / mcuWidth;
+  const CheckedSize mcus = CheckedSize(mcusAcross_) * (ctx.strips.tileHeight / mcuHeight);
+
+  blocks_ = allocate<CoefficientBlock>(mcus * sampling_.blocksPerMcu(), contents);
+  masks_ = allocate<NonZeroMask>(mcus * sampling_.blocksPerMcu(), contents);
+  if (!blocks_ || !masks_) return ERR_NO_MEMORY;
+
+  size_t firstBlock = 0;
+  for (int c = 0; c < sampling_.componentCount; ++c) {
+    const auto [h, v] = sampling_.factors[c];
+    planes_[c] = {firstBlock, divideUp(ctx.image.frameWidth, mcuWidth / h),
+                  divideUp(ctx.image.frameHeight, mcuHeight / v)};
+    firstBlock += mcus.value() * h * v;
+  }
+  return STATUS_CONTINUE;
+}
+
+McuRun CoefficientStore::mcuRow(int row) const {
+  McuRun run{.mcuCount = mcusAcross_};
+  for (int c = 0; c < sampling_.componentCount; ++c) {
+    const auto [h, v] = sampling_.factors[c];
+    const size_t rowStep = static_cast<size_t>(mcusAcross_) * h;
+    const size_t first = planes_[c].firstBlock + rowStep * v * row;
+    run.components[c] = {&blocks_[first], &masks_[first], static_cast<size_t>(h), rowStep};
+  }
+  return run;
+}
+
+}  // namespace zokap

@@ -1,0 +1,136 @@
+#include "codec/drivers/decode.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codec/drivers/decoder.h"
+
+namespace zokap {
+namespace {
+
+constexpr uint32_t PROCESS_FLAGS = CCF_PROGRESSIVE | CCF_LOSSLESS;
+
+// A component of a progressive image keeps the table that was in force at its first scan (T.81 B.2.4.1).
+Status installQuantTables(const CodecContext& ctx, Decoder& decoder) {
+  for (int position = 0; position < ctx.scan.componentCount; ++position) {
+    const int c = ctx.scan.components[position];
+    if (decoder.quantLatched[c]) continue;
+    const QuantTable* table = ctx.tables.quantTable[c];
+    if (!table || !table->defined) return ERR_BAD_QUANT_TABLE;
+    decoder.pixels.setQuantTable(c, table->values);
+    decoder.quantLatched[c] = decoder.process == CCF_PROGRESSIVE;
+  }
+  return STATUS_CONTINUE;
+}
+
+TableRefs<HuffmanTable> byPosition(const TableRefs<HuffmanTable>& byComponent, const ScanDescriptor& scan) {
+  TableRefs<HuffmanTable> tables{};
+  for (int position = 0; position < scan.componentCount; ++position) {
+    tables[position] = byComponent[scan.components[position]];
+  }
+  return tables;
+}
+
+Status installHuffmanTables(const CodecContext& ctx, Decoder& decoder) {
+  const ScanDescriptor& scan = ctx.scan;
+  const bool lossless = decoder.process == CCF_LOSSLESS;
+  const bool usesDc = lossless || scan.usesDcTables();
+  const bool usesAc = !lossless && scan.usesAcTables();
+  const Alphabet alphabet = decoder.process == CCF_PROGRESSIVE ? Alphabet::ProgressiveAc : Alphabet::SequentialAc;
+  const TableRefs<HuffmanTable> dc = byPosition(ctx.tables.dcTable, scan);
+  const TableRefs<HuffmanTable> ac = byPosition(ctx.tables.acTable, scan);
+
+  if (usesDc) TRY(decoder.dcLookups.hufInstallTables(dc, scan.componentCount, Alphabet::Difference));
+  if (usesAc) TRY(decoder.acLookups.hufInstallTables(ac, scan.componentCount, alphabet));
+  for (int position = 0; position < scan.componentCount; ++position) {
+    decoder.scan.components[position] = {&decoder.dcLookups[position], &decoder.acLookups[position]};
+  }
+  decoder.onesArePadding = usesDc ? !hufIsFull(*dc[0]) : scan.ss > 0 && !hufIsFull(*ac[0]);
+  return STATUS_CONTINUE;
+}
+
+// A scan header among the data must not ask for another process than the one that the buffers were made for.
+Status checkScan(const CodecContext& ctx, const Decoder& decoder) {
+  const ScanDescriptor& scan = ctx.scan;
+  if ((ctx.flags & PROCESS_FLAGS) != decoder.process || scan.componentCount == 0) return ERR_INVALID_FILE;
+  if (ctx.has(CCF_LOSSLESS)) return checkLosslessScan(ctx);
+  return scan.ss <= scan.se ? STATUS_CONTINUE : ERR_INVALID_FILE;
+}
+
+Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
+  Decoder& decoder = *ctx.coder.decoder;
+  const Sampling& sampling = ctx.format.blocks.sampling;
+  const int mcuWidth = ctx.format.unitWidth;
+  const int mcusPerRun = sampling.mcusPerRun();
+  McuRun run = interleavedRun(sampling, mcusPerRun, decoder.runBlocks.data());
+  const UnitLine line(run, sampling, decoder.scan.header);
+
+  for (int mcusLeft = ctx.strips.tileWidth / mcuWidth; mcusLeft > 0 && !ctx.coder.earlyEnd; mcusLeft -= mcusPerRun) {
+    const int count = std::min(mcusLeft, mcusPerRun);
+    std::memset(decoder.runBlocks.data(), 0, count * run.components[0].mcuStep * sizeof(CoefficientBlock));
+    TRY(decodeUnits(ctx, count, run.mcuCount,
+                    [&](UnitRange units) { return hufDecodeSequential(decoder.scan, line, units); }));
+    if (output.rowCount > 0) decoder.pixels.decode(run, output);
+    output.firstColumn += count * mcuWidth;
+  }
+  return STATUS_CONTINUE;
+}
+
+Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
+  Decoder& decoder = *ctx.coder.decoder;
+  const int row = decoder.mcuRow++;
+  TRY(decoder.store.forEachLine(decoder.scan.header, row, [&](const UnitLine& line) {
+    int reached = 0;
+    return decodeUnits(ctx, line.unitCount(), reached,
+                       [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
+  }));
+  if (ctx.display.displayPasses) cdcOutputCoefficients(ctx, row, output);
+  return STATUS_CONTINUE;
+}
+
+}  // namespace
+
+void Coder::Release::operator()(Decoder* state) const { HeapDelete()(state); }
+
+Status cdcSetupDecoderTables(CodecContext& ctx) {
+  ctx.coder.decoder.reset(heapNew<Decoder>().release());
+  if (!ctx.coder.decoder) return ERR_NO_MEMORY;
+  Decoder& decoder = *ctx.coder.decoder;
+  decoder.process = ctx.flags & PROCESS_FLAGS;
+  if (ctx.has(CCF_LOSSLESS)) return setupLosslessDecoder(ctx);
+
+  TRY(decoder.pixels.start(ctx.format.blocks));
+  if (ctx.has(CCF_PROGRESSIVE)) return decoder.store.cdcAllocCoefficients(ctx, CoefficientStore::Contents::Zeros);
+  decoder.runBlocks = HeapArray<CoefficientBlock>::uninitialised(MAX_RUN_BLOCKS);
+  return decoder.runBlocks ? STATUS_CONTINUE : ERR_NO_MEMORY;
+}
+
+Status cdcStartBitReader(CodecContext& ctx) {
+  Decoder& decoder = *ctx.coder.decoder;
+  TRY(checkScan(ctx, decoder));
+  if (!ctx.has(CCF_LOSSLESS)) TRY(installQuantTables(ctx, decoder));
+  TRY(installHuffmanTables(ctx, decoder));
+  decoder.scan.header = ctx.scan;
+  decoder.mcuRow = 0;
+  ctx.coder.newScan = false;
+  beginInterval(ctx);
+  return STATUS_CONTINUE;
+}
+
+Status cdcDecodeRow(CodecContext& ctx, const OutputRows& output) {
+  switch (ctx.coder.decoder->process) {
+    case CCF_LOSSLESS:
+      return cdcDecodeLossless(ctx, output);
+    case CCF_PROGRESSIVE:
+      return cdcDecodeProgressive(ctx, output);
+    default:
+      return cdcDecodeMcuRows(ctx, output);
+  }
+}
+
+void cdcOutputCoefficients(CodecContext& ctx, int mcuRow, const OutputRows& output) {
+  const Decoder& decoder = *ctx.coder.decoder;
+  if (output.rowCount > 0) decoder.pixels.decode(decoder.store.mcuRow(mcuRow), output);
+}
+
+}  // namespace zokap

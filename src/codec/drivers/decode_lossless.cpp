@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <utility>
+
+#include "codec/drivers/decoder.h"
+#include "codec/drivers/lossless_rows.h"
+#include "codec/entropy/prediction.h"
+
+namespace zokap {
+namespace {
+
+// Turns the differences of one row into samples, range by range (T.81 H.1.2.1).
+class RowPredictor {
+ public:
+  explicit RowPredictor(const CodecContext& ctx)
+      : ctx_(ctx),
+        rows_{ctx.coder.decoder->currentRow.data(), ctx.coder.decoder->aboveRow.data(), ctx.scan.componentCount,
+              losslessSampleMask(ctx.format.blocks.pixelCode)} {}
+
+  void undo(UnitRange pixels, bool beginsInterval) {
+    firstOfInterval_ = firstOfInterval_ || beginsInterval;
+    if (beginsInterval || pixels.first == 0)
+      undoWithoutLeft(pixels.first++, beginsInterval || ctx_.has(CCF_ROW_RESTART));
+    cdcUndoPrediction(rows_, pixels, firstOfInterval_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
+  }
+
+ private:
+  void undoWithoutLeft(int pixel, bool afresh) const {
+    const int losslessInitial = 1 << (ctx_.frame.precision - ctx_.scan.al - 1);
+    for (int i = pixel * rows_.componentCount; i < (pixel + 1) * rows_.componentCount; ++i) {
+      rows_.current[i] = (rows_.current[i] + (afresh ? losslessInitial : rows_.above[i])) & rows_.sampleMask;
+    }
+  }
+
+  const CodecContext& ctx_;
+  PredictionRows rows_;
+  bool firstOfInterval_ = false;  // The row has nothing above it to be predicted from.
+};
+
+bool hasPlainPixels(const CodecContext& ctx) {
+  const Sampling& sampling = ctx.frame.sampling;
+  if (sampling.componentCount != losslessComponents(ctx.format.blocks.pixelCode)) return false;
+  return sampling.componentCount == 1 || (sampling == lumaChromaSampling(1, 1) && ctx.frame.precision == 8);
+}
+
+bool holdsAllComponentsInOrder(const ScanDescriptor& scan, int componentCount) {
+  return scan.componentCount == componentCount &&
+         std::is_sorted(scan.components.begin(), scan.components.begin() + componentCount);
+}
+
+}  // namespace
+
+Status checkLosslessScan(const CodecContext& ctx) {
+  const ScanDescriptor& scan = ctx.scan;
+  const bool sound = hasPlainPixels(ctx) && !ctx.has(CCF_PROGRESSIVE) &&
+                     holdsAllComponentsInOrder(scan, ctx.frame.sampling.componentCount) &&
+                     scan.ss >= PREDICT_FROM_LEFT && scan.ss <= LAST_PREDICTOR && scan.al < ctx.frame.precision;
+  return sound ? STATUS_CONTINUE : ERR_INVALID_FILE;
+}
+
+Status setupLosslessDecoder(CodecContext& ctx) {
+  Decoder& decoder = *ctx.coder.decoder;
+  const CheckedSize samples = CheckedSize(ctx.strips.tileWidth) * ctx.frame.sampling.componentCount;
+  decoder.currentRow = HeapArray<uint16_t>::zeroed(samples);
+  decoder.aboveRow = HeapArray<uint16_t>::zeroed(samples);
+  return decoder.currentRow && decoder.aboveRow ? STATUS_CONTINUE : ERR_NO_MEMORY;
+}
+
+Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
+  Decoder& decoder = *ctx.coder.decoder;
+  RowPredictor predictor(ctx);
+  int reached = 0;
+  TRY(decodeUnits(ctx, ctx.strips.tileWidth, reached, [&](UnitRange pixels) {
+    pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
+    predictor.undo(pixels, decoder.interval.fresh);
+    return pixels.end;
+  }));
+
+  const PixelCode code = ctx.format.blocks.pixelCode;
+  if (output.rowCount > 0) {
+    smpStoreLosslessRow(output.start(0, code), decoder.currentRow.data(), std::min(reached, output.columns()), code,
+                        ctx.scan.al);
+  }
+  std::swap(decoder.currentRow, decoder.aboveRow);
+  return STATUS_CONTINUE;
+}
+
+}  // namespace zokap

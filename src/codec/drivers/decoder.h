@@ -1,0 +1,78 @@
+// What the decode drivers share among themselves: their state, and the walk through a scan's restart intervals.
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "codec/blocks/block_decoder.h"
+#include "codec/context.h"
+#include "codec/drivers/coefficient_store.h"
+#include "codec/entropy/scan_decoder.h"
+#include "codec/tables/derived_tables.h"
+
+namespace zokap {
+
+struct RestartInterval {
+  int restartSpan = 0;   // Units in an interval; 0 when the scan is one interval.
+  int restartIndex = 0;  // Those of them that are done.
+  bool fresh = true;     // No unit has been decoded since the scan began or a restart marker was read.
+};
+
+struct Decoder {
+  uint32_t process = 0;  // CCF_PROGRESSIVE, CCF_LOSSLESS or neither, as at the set-up.
+
+  ScanDecoding scan;
+  InstalledTables<HuffmanLookup> dcLookups;
+  InstalledTables<HuffmanLookup> acLookups;
+  bool onesArePadding = false;  // No unit of this scan can consist of 1-bits only.
+  RestartInterval interval;
+
+  BlockDecoder pixels;
+  HeapArray<CoefficientBlock> runBlocks;  // Sequential data passes through these.
+
+  CoefficientStore store;
+  int mcuRow = 0;                                   // The next one of the progressive scan.
+  std::array<bool, MAX_COMPONENTS> quantLatched{};  // The component has been in a progressive scan.
+
+  HeapArray<uint16_t> currentRow;  // Of lossless samples.
+  HeapArray<uint16_t> aboveRow;
+};
+
+// Reads markers until more coded data follows one, or else sets `earlyEnd`.
+Status mkrReadInScan(CodecContext& ctx);
+
+// Begins a restart interval at the input's position.
+void beginInterval(CodecContext& ctx);
+
+// Reads the markers that are due before the next unit. Afterwards the data can only have run out in a damaged
+// interval, or with `earlyEnd` or `newScan` set.
+Status cdcHandleRestart(CodecContext& ctx);
+
+bool hasRunOut(Decoder& decoder);
+
+// Walks over `count` units and tells how many of them the scan reached. `decode` takes a range of units and answers
+// the first that it left. What a damaged interval lacks is skipped, so that the following ones keep their places.
+template <class Decode>
+Status decodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
+  Decoder& decoder = *ctx.coder.decoder;
+  RestartInterval& interval = decoder.interval;
+  for (reached = 0; reached < count;) {
+    TRY(cdcHandleRestart(ctx));
+    if (ctx.coder.earlyEnd || ctx.coder.newScan) break;
+    const bool restarts = interval.restartSpan > 0;
+    int end = restarts ? std::min(count, reached + interval.restartSpan - interval.restartIndex) : count;
+    if (!hasRunOut(decoder)) end = decode(UnitRange{reached, end});
+    TRY(decoder.scan.reader.status());
+    if (restarts) interval.restartIndex += end - reached;
+    interval.fresh = false;
+    reached = end;
+  }
+  return STATUS_CONTINUE;
+}
+
+// ERR_INVALID_FILE unless the lossless decoder can represent the frame and the scan.
+Status checkLosslessScan(const CodecContext& ctx);
+Status setupLosslessDecoder(CodecContext& ctx);
+Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output);
+
+}  // namespace zokap

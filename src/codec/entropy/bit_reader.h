@@ -1,0 +1,147 @@
+// Reads entropy-coded data. The reader copies the stretch up to the next marker into a window, piece
+// by piece and without its stuffing, and lets zeros follow the end. A cursor can therefore run
+// through a whole block without a look at stuffing, markers or the end of an input chunk.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/stream/input.h"
+#include "codec/tables/derived_tables.h"
+#include "runtime/bytes.h"
+#include "runtime/status.h"
+
+namespace zokap {
+
+class BitReader {
+ public:
+  // More bytes than any one block takes.
+  static constexpr int LOOKAHEAD = 288;
+  // What ends the data when the input does.
+  static constexpr int NO_MARKER = 0;
+
+  // Begins a stretch of data at the input's position.
+  void entStartReader(InputStream& input);
+
+  // The bits left before the marker, negative once zeros have been read in their place. The count
+  // is exact below LOOKAHEAD bytes; until then the marker may not have been seen.
+  int bitsLeft();
+
+  // Whether the bits left could be those that fill up the last byte (T.81 F.1.2.3).
+  bool onlyPaddingLeft();
+
+  // The marker that ends the stretch, once that is less than LOOKAHEAD bytes away.
+  int marker() const { return marker_; }
+
+  // Drops the rest of the stretch and leaves the input behind the marker's code.
+  Status passMarker(int& code);
+
+  // ERR_HUFFMAN once a cursor has met bits that make no sense.
+  Status status() const { return corrupt_ ? ERR_HUFFMAN : STATUS_CONTINUE; }
+
+ private:
+  friend class BitCursor;
+
+  static constexpr int CAPACITY = 4096;
+  // A cursor loads up to two words beyond its position.
+  static constexpr int OVERREACH = 2 * sizeof(uint64_t);
+
+  int topUp(int position);
+  void fill();
+  void unstuff(Bytes chunk);
+  void close();
+  const HuffmanLookup::Entry& longCode(const HuffmanLookup& lookup, uint64_t bits, int position);
+
+  InputStream* input_ = nullptr;
+  int position_ = 0;  // In bits.
+  int size_ = 0;      // In bytes.
+  const uint8_t* topUpAt_ = nullptr;
+  bool closed_ = false;       // The window holds the end of the stretch.
+  bool afterPrefix_ = false;  // The last byte taken from the input was 0xFF.
+  bool corrupt_ = false;
+  int marker_ = NO_MARKER;
+  size_t markerBytes_ = 0;  // Those of the marker that the input has yet to pass.
+  Status readStatus_ = STATUS_CONTINUE;
+  HuffmanLookup::Entry longEntry_{};
+  std::array<uint8_t, CAPACITY + LOOKAHEAD + 2 * OVERREACH> window_;
+};
+
+// A symbol and its extra bits, decoded.
+struct Token {
+  int advance;
+  int16_t value;
+};
+
+// Borrows the reader's position for the length of a loop, so that it can live in registers.
+class BitCursor {
+ public:
+  static constexpr int MAX_TAKE = 32;
+
+  explicit BitCursor(BitReader& reader) : reader_(reader) { seek(reader.position_); }
+  ~BitCursor() { reader_.position_ = position(); }
+  BitCursor(const BitCursor&) = delete;
+  BitCursor& operator=(const BitCursor&) = delete;
+
+  // Must be called before each block.
+  void keepAhead() {
+    if (next_ > reader_.topUpAt_) [[unlikely]] {
+      seek(reader_.topUp(position()));
+    }
+  }
+
+  // Whether less than a byte is left before the marker.
+  bool nearlyDry() const { return position() > 8 * (reader_.size_ - 1); }
+
+  Token decode(const HuffmanLookup& lookup) {
+    refill();
+    const HuffmanLookup::Entry* entry = &lookup.shortCode(bits_);
+    if (entry->length == 0) [[unlikely]] {
+      entry = &reader_.longCode(lookup, bits_, position());
+    }
+    const uint64_t coded = bits_ >> (64 - entry->length);
+    skip(entry->length);
+    return {entry->advance, static_cast<int16_t>(coded + entry->bias)};
+  }
+
+  // Reads 0 to MAX_TAKE plain bits.
+  uint32_t take(unsigned count) {
+    refill();
+    const uint64_t taken = bits_ >> 1 >> (63 - count);
+    skip(count);
+    return static_cast<uint32_t>(taken);
+  }
+
+  void reportCorruption() { reader_.corrupt_ = true; }
+
+ private:
+  int position() const { return static_cast<int>(8 * (next_ - reader_.window_.data()) - count_); }
+
+  void seek(int position) {
+    next_ = reader_.window_.data() + position / 8;
+    bits_ = 0;
+    count_ = 0;
+    refill();
+    skip(position % 8);
+  }
+
+  // Brings the count to 56 or more. The bits loaded beyond the count are loaded again next time,
+  // into the same places, which spares a mask and a branch.
+  void refill() {
+    bits_ |= load<uint64_t>(next_, ByteOrder::Big) >> count_;
+    next_ += (63 - count_) / 8;
+    count_ |= 56;
+  }
+
+  void skip(unsigned count) {
+    bits_ <<= count;
+    count_ -= count;
+  }
+
+  BitReader& reader_;
+  const uint8_t* next_ = nullptr;
+  uint64_t bits_ = 0;  // The next bit is the highest.
+  unsigned count_ = 0;
+};
+
+}  // namespace zokap
