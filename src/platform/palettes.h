@@ -17,6 +17,8 @@ inline constexpr uint32_t NO_PALETTE_INDEX = 0xFFFFFFFF;
 // Takes 1 to 65,535 entries; null on failure.
 Palette createPalette(std::span<const PaletteEntry> entries);
 void deletePalette(Palette palette);
+// Any graphics object that a host has left in a record. They are all deleted as palettes are.
+inline void deleteGraphicsObject(void* object) { deletePalette(object); }
 
 uint32_t paletteSize(Palette palette);
 // These answer how many entries they moved, which is fewer where the palette ends.

@@ -1,0 +1,101 @@
+// How pixels lie in a stored row. Samples of up to 7 bits are packed from the most significant bit on; 12-bit samples
+// form a little-endian bit stream, two in three bytes; 16-bit samples are words at any alignment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "runtime/bytes.h"
+#include "runtime/pixel_types.h"
+
+namespace zokap {
+
+inline constexpr int32_t MAX_PALETTE_BITS = 8;
+
+template <int Bits>
+using Depth = std::integral_constant<int, Bits>;
+
+namespace detail {
+
+template <int... Depths, class Action>
+constexpr bool withDepthAmong(int32_t bits, Action& action) {
+  return ((bits == Depths && (action(Depth<Depths>{}), true)) || ...);
+}
+
+}  // namespace detail
+
+// Calls action(Depth<bits>{}), so that a loop is compiled once per depth. False for a depth that no bitmap has.
+template <class Action>
+constexpr bool withDepth(int32_t bits, Action action) {
+  return detail::withDepthAmong<1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 24, 32, 48, 64>(bits, action);
+}
+
+constexpr bool bmpIsValidDepth(int32_t bits) {
+  return withDepth(bits, [](auto) {});
+}
+
+// The whole bytes that `pixels` pixels fill, which is also the offset of the byte in which that column begins.
+// An unknown depth counts as one byte a pixel.
+constexpr uint32_t bmpPixelBytes(int32_t bits, uint32_t pixels) {
+  return bmpIsValidDepth(bits) ? static_cast<uint32_t>(uint64_t{pixels} * static_cast<uint32_t>(bits) / 8) : pixels;
+}
+
+// The bits of that byte which belong to earlier columns.
+constexpr uint32_t bmpPixelBitOffset(int32_t bits, uint32_t column) { return column * static_cast<uint32_t>(bits) % 8; }
+
+// The grey level of a colour, in the precision of its channels.
+constexpr uint32_t grayLevel(uint32_t red, uint32_t green, uint32_t blue) {
+  return (2 * red + 5 * green + blue + 4) >> 3;
+}
+
+constexpr uint32_t grayLevel(RGBQUAD color) { return grayLevel(color.rgbRed, color.rgbGreen, color.rgbBlue); }
+
+// Sample `index` of a row of 1 to 8, 12 or 16 bits. Only the bytes that hold it are read.
+template <int Bits>
+uint32_t getSample(const uint8_t* row, uint32_t index) {
+  constexpr uint32_t MASK = (1U << Bits) - 1;
+  const uint8_t* first = row + static_cast<size_t>(uint64_t{index} * Bits / 8);
+  const uint32_t offset = bmpPixelBitOffset(Bits, index);
+  if constexpr (Bits > 8) {
+    return (uint32_t{load<uint16_t>(first)} >> offset) & MASK;
+  } else {
+    const bool straddles = 8 % Bits != 0 && offset + Bits > 8;
+    const uint32_t word = uint32_t{first[0]} << 8 | (straddles ? first[1] : 0U);
+    return (word >> (16 - Bits - offset)) & MASK;
+  }
+}
+
+// Stores the low `Bits` bits of `value` as sample `index` and keeps every other bit of the row.
+template <int Bits>
+void setSample(uint8_t* row, uint32_t index, uint32_t value) {
+  constexpr uint32_t MASK = (1U << Bits) - 1;
+  uint8_t* first = row + static_cast<size_t>(uint64_t{index} * Bits / 8);
+  const uint32_t offset = bmpPixelBitOffset(Bits, index);
+  const uint32_t shift = Bits > 8 ? offset : 16 - Bits - offset;
+  const auto merge = [&](uint8_t& byte, uint32_t positionInWord) {
+    const uint32_t mask = MASK << shift >> positionInWord;
+    byte = static_cast<uint8_t>((byte & ~mask) | (value << shift >> positionInWord & mask));
+  };
+  if constexpr (Bits > 8) {
+    merge(first[0], 0);
+    merge(first[1], 8);
+  } else {
+    merge(first[0], 8);
+    if (8 % Bits != 0 && offset + Bits > 8) merge(first[1], 0);
+  }
+}
+
+// Copies one pixel of any depth between two rows.
+template <int Bits>
+void copyPixel(uint8_t* to, uint32_t toColumn, const uint8_t* from, uint32_t fromColumn) {
+  if constexpr (Bits % 8 == 0) {
+    constexpr size_t BYTES = Bits / 8;
+    std::memcpy(to + toColumn * BYTES, from + fromColumn * BYTES, BYTES);
+  } else {
+    setSample<Bits>(to, toColumn, getSample<Bits>(from, fromColumn));
+  }
+}
+
+}  // namespace zokap

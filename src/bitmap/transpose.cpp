@@ -1,0 +1,73 @@
+#include "bitmap/transpose.h"
+
+#include <array>
+
+#include "bitmap/sizes.h"
+#include "runtime/owners.h"
+
+namespace zokap {
+namespace {
+
+// For each byte value, a little-endian word with one byte for each of its samples, which stands at that byte's top.
+template <int Bits, class Word>
+constexpr auto SPREAD_SAMPLES = [] {
+  std::array<Word, 256> table{};
+  for (uint32_t byte = 0; byte < table.size(); ++byte) {
+    for (uint32_t sample = 0; sample < sizeof(Word); ++sample) {
+      const Word atTop = (byte << (sample * Bits)) & (0xFF00U >> Bits) & 0xFF;
+      table[byte] = static_cast<Word>(table[byte] | atTop << (8 * sample));
+    }
+  }
+  return table;
+}();
+
+template <int Bits, class Word>
+void gather(uint8_t* units, const uint8_t* row, uint32_t width, uint32_t position) {
+  const auto bytes = static_cast<size_t>(bmpTouchedBytes(width, Bits));
+  for (size_t i = 0; i < bytes; ++i, units += sizeof(Word)) {
+    const Word earlier = position == 0 ? 0 : load<Word>(units);
+    store<Word>(units, static_cast<Word>(earlier | SPREAD_SAMPLES<Bits, Word>[row[i]] >> (position * Bits)));
+  }
+}
+
+}  // namespace
+
+void geoPutColumnRaw(uint8_t* block, const uint8_t* units, uint32_t column, uint32_t count, int32_t bits, size_t stride,
+                     bool upward) {
+  withDepth(bmpIsValidDepth(bits) ? bits : 8, [=]<int Bits>(Depth<Bits>) {
+    for (uint32_t k = 0; k < count; ++k) {
+      putColumnUnit<Bits>(block + (upward ? count - 1 - k : k) * stride, column, units, k);
+    }
+  });
+}
+
+size_t geoGatherBytes(uint32_t width, int32_t bits) {
+  return static_cast<size_t>(bmpTouchedBytes(width, static_cast<uint32_t>(bits))) * geoColumnWidth(bits);
+}
+
+void geoGatherRow(uint8_t* units, const uint8_t* row, uint32_t width, int32_t bits, uint32_t position) {
+  (bits == 1 ? gather<1, uint64_t> : gather<4, uint16_t>)(units, row, width, position);
+}
+
+Status geoTransposeBits(const uint8_t* source, uint8_t* target, bool reverse, uint32_t width, uint32_t height,
+                        int32_t bits) {
+  const auto sourceStride = static_cast<size_t>(bmpLineBytes(width, static_cast<uint32_t>(bits)));
+  const auto targetStride = static_cast<size_t>(bmpLineBytes(height, static_cast<uint32_t>(bits)));
+  const uint32_t columnWidth = geoColumnWidth(bits);
+  HeapArray<uint8_t> gathered;
+  if (columnWidth > 1) {
+    gathered = HeapArray<uint8_t>::zeroed(geoGatherBytes(width, bits));
+    if (!gathered) return ERR_NO_MEMORY;
+  }
+
+  for (uint32_t column = 0; column < height; ++column) {
+    const uint8_t* row = source + (reverse ? height - 1 - column : column) * sourceStride;
+    if (gathered) geoGatherRow(gathered.data(), row, width, bits, column % columnWidth);
+    if ((column + 1) % columnWidth == 0 || column + 1 == height) {
+      geoPutColumnRaw(target, gathered ? gathered.data() : row, column, width, bits, targetStride, !reverse);
+    }
+  }
+  return STATUS_OK;
+}
+
+}  // namespace zokap
