@@ -50,9 +50,6 @@ constexpr bool tifIsOrderMark(uint8_t first, uint8_t second) {
 enum TiffWriterFlags : uint32_t {
   TIFW_NEW_FILE = 0x1,       // the header is still to be written
   TIFW_SHIFT_NUMBERS = 0x2,  // the page is an insertion that raises the numbers of the pages after it
-  TIFW_EXIF_MAIN = 0x4,
-  TIFW_THUMB_JPEG = 0x10,
-  TIFW_THUMB_YCC = 0x40,
 };
 
 struct TiffFile {
