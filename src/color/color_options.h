@@ -109,7 +109,7 @@ struct ColorOptions {
 };
 
 static_assert(sizeof(IccOptions) == 24 && sizeof(CmykOptions) == 12 && sizeof(LabOptions) == 32);
-static_assert(sizeof(void*) != 4 || (sizeof(YuvOptions) == 40 && sizeof(ColorOptions) == 812 &&
-                                     offsetof(ColorOptions, cmykOptions) == 792));
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(YuvOptions) == 40 && sizeof(ColorOptions) == 812 && offsetof(ColorOptions, cmykOptions) == 792));
 
 }  // namespace zokap
