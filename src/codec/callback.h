@@ -1,0 +1,32 @@
+// A call back into a worker: a function and the worker's own state, which stays out of the codec.
+#pragma once
+
+#include "runtime/status.h"
+
+namespace zokap {
+
+template <typename... Args>
+class Callback {
+ public:
+  Callback() = default;
+
+  // Calls `target(args...)`. The target is not copied, so it must outlive the callback.
+  template <typename Target>
+  static Callback to(Target& target) {
+    Callback callback;
+    callback.userData_ = &target;
+    callback.function_ = [](void* userData, Args... args) -> Status {
+      return (*static_cast<Target*>(userData))(args...);
+    };
+    return callback;
+  }
+
+  explicit operator bool() const { return function_ != nullptr; }
+  Status operator()(Args... args) const { return function_(userData_, args...); }
+
+ private:
+  Status (*function_)(void*, Args...) = nullptr;
+  void* userData_ = nullptr;
+};
+
+}  // namespace zokap

@@ -1,0 +1,200 @@
+// The whole state of one coding or decoding, as one small struct for each stage. A worker fills in
+// what it asks for, the header readers what they find, and coder control the rest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "codec/blocks/block_format.h"
+#include "codec/callback.h"
+#include "codec/context_flags.h"
+#include "codec/display.h"
+#include "codec/drivers/coder.h"
+#include "codec/drivers/scan.h"
+#include "codec/layouts.h"
+#include "codec/stream/input.h"
+#include "codec/stream/output.h"
+#include "codec/tables/table_set.h"
+#include "runtime/owners.h"
+
+namespace zokap {
+
+enum FileKind : int32_t { KIND_KELM = 0, KIND_JPEG = 1, KIND_TIFF_JPEG = 2, KIND_TIFF_KELM = 4 };
+
+constexpr bool isProprietary(FileKind kind) { return kind == KIND_KELM || kind == KIND_TIFF_KELM; }
+constexpr bool isTiffHeaded(FileKind kind) { return kind == KIND_TIFF_JPEG || kind == KIND_TIFF_KELM; }
+
+inline constexpr int32_t NO_FRAME_LIMIT = INT32_MAX;
+inline constexpr int32_t MAX_IMAGE_SIDE = 65535;  // Every header holds sizes in 16 bits.
+
+struct ImageGeometry {
+  int32_t imageWidth = 0;
+  int32_t imageHeight = 0;              // Coded rows.
+  int32_t fieldHeight = 0;              // Displayed rows: more when only one field or every other row is coded.
+  int32_t frameWidth = NO_FRAME_LIMIT;  // One coded frame: the image, or a TIFF strip or tile.
+  int32_t frameHeight = NO_FRAME_LIMIT;
+  int32_t viewPerspective = 0;
+  bool halfHeight = false;
+};
+
+enum DensityUnit : int32_t {
+  DENSITY_ASPECT = 0,
+  DENSITY_PER_INCH = 1,
+  DENSITY_PER_CM = 2,
+  DENSITY_UNKNOWN = 3,
+};
+
+struct Density {
+  int32_t densityUnit = DENSITY_ASPECT;
+  int32_t xDensity = 0;
+  int32_t yDensity = 0;
+
+  // Whether the densities are a resolution, and not merely an aspect ratio.
+  [[nodiscard]] bool absolute() const { return densityUnit == DENSITY_PER_INCH || densityUnit == DENSITY_PER_CM; }
+  [[nodiscard]] int32_t xDotsPerInch() const { return dotsPerInch(xDensity); }
+  [[nodiscard]] int32_t yDotsPerInch() const { return dotsPerInch(yDensity); }
+
+  [[nodiscard]] int32_t dotsPerInch(int64_t density) const {
+    return static_cast<int32_t>(densityUnit == DENSITY_PER_CM ? (density * 254 + 50) / 100 : density);
+  }
+};
+
+// The identifier of a component that no SOF has named. A scan then counts components from 1.
+inline constexpr uint8_t UNNAMED_COMPONENT = 255;
+
+// The frame header (T.81 B.2.2), with the table selectors of the scans read so far.
+struct FrameHeader {
+  bool declared = false;  // An SOF or a proprietary header has been read.
+  int precision = 8;      // The file's own, however the samples are delivered.
+  Sampling sampling;      // No components until a header gives them.
+  std::array<uint8_t, MAX_COMPONENTS> componentId{};
+  std::array<uint8_t, MAX_COMPONENTS> quantSelector{};
+  std::array<uint8_t, MAX_COMPONENTS> dcSelector{};
+  std::array<uint8_t, MAX_COMPONENTS> acSelector{};
+};
+
+// What the headers say about the meaning of the samples, besides the flags.
+struct ColorFacts {
+  LabEncoding lab;
+  uint8_t adobeTransform = 0;
+  bool whiteIsZero = false;  // Grey levels are stored inverted.
+};
+
+// How host rows and coded data correspond.
+struct CodingFormat {
+  Layout saveLayout = LAYOUT_GREY;
+  PixelFormat pixelFormat = PixelFormat::Grey8;  // Saves only.
+  int32_t hostPixelCode = 0;                     // Loads only; 0 takes the file's natural one.
+  DctMethod dctMethod = DCT_INT;
+  int32_t quality = 25;
+
+  // Settled when the coding starts. `blocks.pixelCode` also holds for lossless data.
+  BlockFormat blocks;
+  int32_t unitWidth = 0;
+  int32_t unitHeight = 0;
+};
+
+// The walk over the image: strips of host rows, each made of tiles, each made of unit rows.
+struct StripGeometry {
+  int32_t stripHeight = 0;  // Rows that one call handles; 0 asks for the fewest possible.
+  int32_t tileWidth = 0;    // Pixels coded across one frame, which may pass the image's edge.
+  int32_t tileHeight = 0;   // Both are whole coding units.
+  int32_t tilesAcross = 1;
+  int32_t tileCount = 1;
+  int32_t stripTop = 0;  // The first row of the next strip.
+};
+
+// Where the strips or tiles of TIFF-headed data lie in the file.
+struct StripTable {
+  HeapArray<uint32_t> stripOffsets;
+  HeapArray<uint32_t> stripByteCounts;
+  uint32_t stripCount = 0;
+};
+
+// Video frames in memory: the AVI1 segment and the proprietary field header.
+struct FieldData {
+  uint32_t fieldSize1 = 0;  // With the padding.
+  uint32_t fieldSize2 = 0;  // Without.
+  uint32_t fieldFlags = 0;
+  int32_t avi1SizePos = -1;                     // Where the AVI1 body was written.
+  const KelmBufferHeader* rawHeader = nullptr;  // Describes data without a header of its own.
+  uint32_t rawSize = 0;                         // The bytes that the caller has of such data.
+};
+
+struct PageData {
+  int32_t pageNumber = 1;
+  uint32_t ifdOffset = 0;  // 0 walks to the page by its number.
+};
+
+// Sees each header segment. Any answer but STATUS_CONTINUE ends the reading and is its result.
+using MarkerCallback = Callback<int /*marker*/, Bytes /*body*/>;
+
+struct MarkerReaderState {
+  MarkerCallback markerCallback;
+  HeapArray<uint8_t> segmentBuffer;
+  bool jfifSeen = false;
+};
+
+// Supplies the raw stamp for MKR_APP0 and the Exif body for MKR_APP1; an empty block is none.
+struct SegmentBlock {
+  HeapArray<uint8_t> bytes;
+  size_t size = 0;
+
+  [[nodiscard]] Bytes span() const { return bytes.span().first(size); }
+};
+using SegmentProvider = Callback<int /*marker*/, SegmentBlock&>;
+
+struct MarkerWriterState {
+  SegmentProvider segmentProvider;
+  const CommentTable* commentTable = nullptr;
+  // The numbers under which the last DQT and DHT carried the tables.
+  std::array<uint8_t, MAX_COMPONENTS> quantTableNumber{};
+  std::array<uint8_t, MAX_COMPONENTS> dcTableNumber{};
+  std::array<uint8_t, MAX_COMPONENTS> acTableNumber{};
+};
+
+enum class CodingState : uint8_t { Idle, Compressing, Decompressing, OutputPass };
+
+struct alignas(32) CodecContext {
+  FileKind kindOfFile = KIND_JPEG;
+  uint32_t flags = 0;
+  CodingState codingState = CodingState::Idle;
+  uint32_t restartInterval = 0;
+
+  ImageGeometry image;
+  Density density;
+  FrameHeader frame;
+  ScanDescriptor scan;
+  ColorFacts color;
+  CodingFormat format;
+  StripGeometry strips;
+  StripTable stripTable;
+  Display display;
+  FieldData fields;
+  PageData page;
+
+  InputStream input;
+  OutputStream output;
+  MarkerReaderState reader;
+  MarkerWriterState writer;
+  TableSet tables;
+  Coder coder;
+
+  void* rawBlock = nullptr;  // The heap block in which the context was aligned.
+
+  // Whether any of the given flags is set.
+  [[nodiscard]] bool has(uint32_t anyOf) const { return (flags & anyOf) != 0; }
+};
+
+// Releases the context and all that it holds.
+void ctxFree(CodecContext* ctx);
+
+struct ContextDelete {
+  void operator()(CodecContext* ctx) const { ctxFree(ctx); }
+};
+using ContextPtr = std::unique_ptr<CodecContext, ContextDelete>;
+
+// A fresh context with the defaults above, or null without memory.
+ContextPtr ctxAlloc();
+
+}  // namespace zokap

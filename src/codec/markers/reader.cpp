@@ -1,0 +1,258 @@
+#include "codec/markers/reader.h"
+
+#include <array>
+
+#include "codec/markers/app_reader.h"
+#include "codec/markers/markers.h"
+#include "codec/markers/search.h"
+#include "codec/markers/segments.h"
+#include "codec/tables/default_tables.h"
+
+namespace zokap {
+namespace {
+
+using BytePair = std::array<uint8_t, 2>;
+
+struct Segment {
+  int code = 0;
+  Bytes body;
+};
+
+bool isExtensionMarker(int code) { return code >= MKR_JPG0 && code <= MKR_JPG13; }
+bool isTableMarker(int code) { return code == MKR_DHT || code == MKR_DQT; }
+
+// Reads the marker at which the input stands, and any fill bytes before it (T.81 B.1.1.2).
+Status readMarker(InputStream& in, int& code) {
+  BytePair pair{};
+  TRY(bufRead(in, pair));
+  if (pair[0] != MKR_PREFIX) return ERR_INVALID_FILE;
+  if (pair[1] == MKR_PREFIX) {
+    TRY(bufSkip(in, -1));
+    TRY(mkrResync(in));
+    TRY(bufRead(in, pair));
+  }
+  code = pair[1];
+  return STATUS_CONTINUE;
+}
+
+// The body stays valid until the next one is read.
+Status readBody(CodecContext& ctx, Bytes& body) {
+  BytePair field{};
+  TRY(bufRead(ctx.input, field));
+  const size_t length = ByteReader(field).u16be();
+  if (length < field.size()) return ERR_INVALID_FILE;
+
+  HeapArray<uint8_t>& buffer = ctx.reader.segmentBuffer;
+  if (!buffer) buffer = HeapArray<uint8_t>::uninitialised(MAX_SEGMENT_BODY);
+  if (!buffer) return ERR_NO_MEMORY;
+  const MutableBytes room = buffer.span().first(length - field.size());
+  body = room;
+  return bufRead(ctx.input, room);
+}
+
+Status readSegment(CodecContext& ctx, Segment& segment) {
+  segment = {};
+  TRY(readMarker(ctx.input, segment.code));
+  const bool hasBody = hasSegment(segment.code) && !isExtensionMarker(segment.code);
+  return hasBody ? readBody(ctx, segment.body) : STATUS_CONTINUE;
+}
+
+// Some writers get a comment's length wrong. When no marker follows it, the next one is sought from its start.
+Status mkrReadCom(CodecContext& ctx, Bytes body) {
+  if (isSignature(body, OLD_SIGNATURE)) ctx.image.viewPerspective = VP_BOTTOM_LEFT;
+  Bytes next;
+  TRY(bufInput(ctx.input, next));
+  if (next.empty() || next[0] == MKR_PREFIX) return STATUS_CONTINUE;
+  TRY(bufSkip(ctx.input, -std::ssize(body)));
+  return mkrResync(ctx.input);
+}
+
+// Takes a header segment into the context. The processes that the codec lacks are refused.
+Status takeSegment(CodecContext& ctx, Segment& segment) {
+  if (isAppMarker(segment.code)) {
+    segment.body = mkrReadApp(ctx, segment.code, segment.body);
+    return STATUS_CONTINUE;
+  }
+  if (segment.code == MKR_SOF2) ctx.flags |= CCF_PROGRESSIVE;
+  if (segment.code == MKR_SOF3) ctx.flags |= CCF_LOSSLESS;
+  if (isFrameMarker(segment.code)) return mkrReadSof(ctx, segment.body);
+  switch (segment.code) {
+    case MKR_DHT:
+      return mkrReadDht(ctx, segment.body);
+    case MKR_DQT:
+      return mkrReadDqt(ctx.tables, segment.body);
+    case MKR_DRI:
+      return mkrReadDri(ctx, segment.body);
+    case MKR_DNL:
+      return mkrReadDnl(ctx.image, segment.body);
+    case MKR_SOS:
+      return mkrReadSos(ctx, segment.body);
+    case MKR_COM:
+      return mkrReadCom(ctx, segment.body);
+    default:
+      return hasSegment(segment.code) ? ERR_INVALID_FILE : STATUS_CONTINUE;
+  }
+}
+
+// Leaves the input at the stream's SOI, or at a comment that comes before it.
+Status findStartOfData(InputStream& in) {
+  constexpr BytePair COMPOUND_FILE{0xD0, 0xCF};  // Such a document may hold JPEG streams, but is no image.
+  constexpr BytePair COMPOUND_FILE_REST{0x11, 0xE0};
+  constexpr uint8_t WRAPPER_FIRST = 0x18;
+  constexpr uint8_t WRAPPER_THIRD = 0x9C;
+
+  BytePair pair{};
+  TRY(bufRead(in, pair));
+  if (pair == COMPOUND_FILE) {
+    TRY(bufRead(in, pair));
+    if (pair == COMPOUND_FILE_REST) return ERR_INVALID_FILE;
+  }
+  if (pair[0] == MKR_PREFIX && (pair[1] == MKR_SOI || pair[1] == MKR_COM)) return bufSkip(in, -2);
+  if (pair[0] == WRAPPER_FIRST) {
+    TRY(bufRead(in, pair[0]));
+    if (pair[0] != WRAPPER_THIRD) return ERR_INVALID_FILE;
+  } else if (pair[1] == MKR_PREFIX) {
+    TRY(bufSkip(in, -1));
+  }
+  return mkrFindSoi(in, SearchDirection::Forward);
+}
+
+// TIFF files whose headers carry the comment "WANG" have junk behind their tables. The headers go on in the first
+// strip, after four Huffman tables or after a grey frame and two.
+class WangCountdown {
+ public:
+  Status note(CodecContext& ctx, const Segment& segment) {
+    if (segment.code == MKR_COM && !jumped_ && (armed_ || isWangComment(segment.body))) {
+      armed_ = true;
+      left_ = 4;
+    }
+    const bool greyFrame = isFrameMarker(segment.code) && ctx.frame.sampling.componentCount == 1;
+    if (!armed_ || (!greyFrame && segment.code != MKR_DHT)) return STATUS_CONTINUE;
+    left_ -= greyFrame ? 2 : 1;
+    if (left_ != 0) return STATUS_CONTINUE;
+
+    armed_ = false;
+    jumped_ = true;  // A second jump could lead round in a circle.
+    if (ctx.stripTable.stripCount == 0) return mkrResync(ctx.input);
+    const int64_t firstStrip = ctx.stripTable.stripOffsets[0];
+    return greyFrame || firstStrip > bufTell(ctx.input) ? bufSeek(ctx.input, firstStrip) : STATUS_CONTINUE;
+  }
+
+ private:
+  bool armed_ = false;
+  bool jumped_ = false;
+  int left_ = 0;
+};
+
+// The segments behind which files are known to have stray bytes.
+bool needsResync(int code) {
+  return isRestartMarker(code) || isExtensionMarker(code) ||
+         (isAppMarker(code) && code != MKR_APP0 && code != MKR_APP6);
+}
+
+// A zero too many, as some writers leave behind a text.
+Status skipStrayZero(InputStream& in) {
+  Bytes next;
+  TRY(bufInput(in, next));
+  if (!next.empty() && next[0] == 0) bufConsume(in, 1);
+  return STATUS_CONTINUE;
+}
+
+struct TableCount {
+  int segments = 0;
+  bool huffman = false;
+};
+
+Status checkTables(CodecContext& ctx, TableCount tables) {
+  const bool lossless = ctx.has(CCF_LOSSLESS);
+  if (ctx.has(CCF_AVI1) && !lossless && !tables.huffman) {  // Motion JPEG implies the tables of T.81 K.3.
+    ctx.tables.dcRecords[0] = DC_LUMINANCE;
+    ctx.tables.dcRecords[1] = DC_CHROMINANCE;
+    ctx.tables.acRecords[0] = AC_LUMINANCE;
+    ctx.tables.acRecords[1] = AC_CHROMINANCE;
+    ++tables.segments;
+  }
+  const bool tablesElsewhere = ctx.has(CCF_TIFF_READ);
+  return tablesElsewhere || tables.segments >= (lossless ? 1 : 2) ? STATUS_CONTINUE : ERR_INVALID_FILE;
+}
+
+}  // namespace
+
+Status mkrReadHeaders(CodecContext& ctx) {
+  ctx.reader.jfifSeen = false;
+  TRY(findStartOfData(ctx.input));
+  TableCount tables;
+  WangCountdown wang;
+  for (Segment segment; segment.code != MKR_SOS;) {
+    TRY(skipStrayZero(ctx.input));
+    TRY(readSegment(ctx, segment));
+    if (segment.code == MKR_EOI) return STATUS_CONTINUE;
+
+    Status status = isExtensionMarker(segment.code) ? STATUS_CONTINUE : takeSegment(ctx, segment);
+    if (status == STATUS_CONTINUE) status = wang.note(ctx, segment);
+    // The callback has the last word, so that metadata can be found in an image that cannot be decoded.
+    if (ctx.reader.markerCallback) status = ctx.reader.markerCallback(segment.code, segment.body);
+    TRY(status);
+
+    if (isTableMarker(segment.code)) ++tables.segments;
+    if (segment.code == MKR_DHT) tables.huffman = true;
+    if (needsResync(segment.code)) TRY(mkrResync(ctx.input));
+  }
+  return checkTables(ctx, tables);
+}
+
+Status mkrReadTableBlock(CodecContext& ctx, int64_t position, uint32_t length, int& tableSegments) {
+  tableSegments = 0;
+  ctx.reader.jfifSeen = false;
+  TRY(bufSeek(ctx.input, position));
+  const int64_t end = position + length;
+  for (Segment segment; end - bufTell(ctx.input) > 2 && segment.code != MKR_EOI;) {
+    TRY(readSegment(ctx, segment));
+    if (bufTell(ctx.input) > end) return ERR_INVALID_FILE;
+    TRY(takeSegment(ctx, segment));
+    if (isTableMarker(segment.code)) ++tableSegments;
+    if (isRestartMarker(segment.code)) TRY(mkrResync(ctx.input));
+  }
+  return STATUS_CONTINUE;
+}
+
+Status mkrReadKelmSegments(CodecContext& ctx) {
+  bool tableSeen = false;
+  for (Segment segment; segment.code != MKR_SOS;) {
+    TRY(readSegment(ctx, segment));
+    if (segment.code == MKR_EOI) {
+      ctx.scan = {};
+      return STATUS_CONTINUE;
+    }
+    if (segment.code == MKR_SOF3 || isAppMarker(segment.code) || isRestartMarker(segment.code)) return ERR_INVALID_FILE;
+    TRY(takeSegment(ctx, segment));
+    tableSeen = tableSeen || isTableMarker(segment.code);
+  }
+  return tableSeen ? STATUS_CONTINUE : ERR_INVALID_FILE;
+}
+
+Status mkrReadScanSegment(CodecContext& ctx, int code) {
+  if (!hasSegment(code)) return STATUS_CONTINUE;
+  Segment segment{code};
+  TRY(readBody(ctx, segment.body));
+  if (isFrameMarker(code)) return mkrReadRepeatedSof(ctx, segment.body);
+  const bool matters = isTableMarker(code) || code == MKR_DRI || code == MKR_SOS;
+  return matters ? takeSegment(ctx, segment) : STATUS_CONTINUE;
+}
+
+Status mkrReadToScanData(CodecContext& ctx) {
+  InputStream& in = ctx.input;
+  for (;;) {
+    Bytes next;
+    TRY(bufInput(in, next));
+    if (next.empty()) return ERR_HUFFMAN;
+    if (next[0] != MKR_PREFIX) return STATUS_CONTINUE;
+
+    BytePair pair{};
+    TRY(bufRead(in, pair));
+    if (pair[1] == 0 || pair[1] == MKR_EOI) return bufSkip(in, -2);
+    TRY(pair[1] == MKR_PREFIX ? bufSkip(in, -1) : mkrReadScanSegment(ctx, pair[1]));
+  }
+}
+
+}  // namespace zokap
