@@ -5,7 +5,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config liblcms2-dev libcli11-dev libgt
 TEST_PACKAGES=(libjpeg-turbo-progs libjpeg-tools libtiff-tools libimage-exiftool-perl libjxl-testdata)
 LINT_PACKAGES=(clang-format clang-tidy)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
-BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev libjxl-testdata libjpeg-tools)
+BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev libjxl-testdata libjpeg-tools libjpeg-turbo-progs)
 WIN32_PACKAGES=(g++-mingw-w64-i686-posix googletest dpkg-dev)
 WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user xvfb xauth)
 
