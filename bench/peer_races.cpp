@@ -31,7 +31,11 @@ struct Content {
 };
 
 constexpr Content CONTENTS[] = {
-    {"q25", 100, 25}, {"q60", 40, 60}, {"q85", 15, 85}, {"q95", 5, 95}, {"noisy", 5, 95, Treatment::Noise},
+    {"q25", 100, 25},
+    {"q60", 40, 60},
+    {"q85", 15, 85},
+    {"q95", 5, 95},
+    {"noisy", 5, 95, Treatment::Noise},
     {"small", 15, 85, Treatment::Crop},
 };
 

@@ -71,10 +71,9 @@ void addSizeScaling(const Picture& photograph) {
   describeTable("memory", "Megabytes held by the module at 20,000 x 20,000 (under 8)");
   for (const auto& [name, code] : {std::pair("load", &TiledImage::load), {"save", &TiledImage::save}}) {
     for (const int side : SIDES) {
-      addMeasurement({"size", name, std::to_string(side * side / 1'000'000)}, side > SIDES[2] ? 3 : ROUNDS,
-                     [&photograph, side, code = code](auto& state) {
-                       return nanosecondsPerPixel(state, photograph, side, code);
-                     });
+      addMeasurement(
+          {"size", name, std::to_string(side * side / 1'000'000)}, side > SIDES[2] ? 3 : ROUNDS,
+          [&photograph, side, code = code](auto& state) { return nanosecondsPerPixel(state, photograph, side, code); });
     }
     addMeasurement({"memory", "sequential 4:2:0", name}, 1, [&photograph, code = code](auto& state) {
       return megabytesHeld(state, photograph, std::ranges::max(SIDES), code);

@@ -81,7 +81,8 @@ void expectModelCoefficients(const BlockFormat& format, int width, int height, i
 
 TEST(BlockEncoder, EqualsTheScalarModel) {
   std::vector<BlockFormat> formats;
-  for (const PixelCode code : {PIX_8BIT, PIX_RGB555, PIX_BGR24}) formats.push_back({.sampling = GREY, .pixelCode = code});
+  for (const PixelCode code : {PIX_8BIT, PIX_RGB555, PIX_BGR24})
+    formats.push_back({.sampling = GREY, .pixelCode = code});
   for (const PixelCode code : {PIX_GREY12, PIX_8BIT, PIX_BGR32}) {
     formats.push_back({.precision = 12, .sampling = GREY, .pixelCode = code});
   }
@@ -121,7 +122,8 @@ TEST(BlockEncoder, CodesUnitsBeyondTheImageAsMidGrey) {
 TEST(BlockEncoder, RefusesWhatItHasNoConverterFor) {
   BlockEncoder encoder;
   EXPECT_EQ(encoder.start({.sampling = lumaChromaSampling(4, 1)}), ERR_BAD_SAMPLING);
-  EXPECT_EQ(encoder.start({.sampling = lumaChromaSampling(1, 1), .pixelCode = PIX_IRGB4}), ERR_UNSUPPORTED_PIXEL_FORMAT);
+  EXPECT_EQ(encoder.start({.sampling = lumaChromaSampling(1, 1), .pixelCode = PIX_IRGB4}),
+            ERR_UNSUPPORTED_PIXEL_FORMAT);
   EXPECT_EQ(encoder.start({.sampling = GREY, .pixelCode = PIX_GREY12}), ERR_UNSUPPORTED_PIXEL_FORMAT);
 }
 

@@ -52,9 +52,9 @@ TEST(Dct, MultipliersHaveTheirFixedValues) {
   EXPECT_EQ((std::vector<int>{encoder(16, 0), encoder(16, 1), encoder(16, 9), encoder(16, 63), encoder(1, 9),
                               encoder(32767, 0), encoder(32767, 9)}),
             (std::vector{64, 355, 1970, 78, 31520, 0, 1}));
-  EXPECT_EQ((std::vector{decoder(1, 0), decoder(1, 9), decoder(1, 63), decoder(255, 0), decoder(0, 5),
-                         decoder(32768, 0)}),
-            (std::vector<int64_t>{131072, 252160, 9984, 33423360, 0, int64_t{1} << 32}));
+  EXPECT_EQ(
+      (std::vector{decoder(1, 0), decoder(1, 9), decoder(1, 63), decoder(255, 0), decoder(0, 5), decoder(32768, 0)}),
+      (std::vector<int64_t>{131072, 252160, 9984, 33423360, 0, int64_t{1} << 32}));
 }
 
 TEST(Dct, ModelGivesTheFixedColourValues) {
@@ -65,8 +65,11 @@ TEST(Dct, ModelGivesTheFixedColourValues) {
   constexpr struct {
     bool lanes;
     int sharers, cb, cr;
-  } RED[] = {{false, 1, -5507, 16319}, {false, 2, -5508, 16318}, {false, 4, -5512, 16316},
-             {true, 2, -5508, 16320},  {true, 4, -5508, 16320}};
+  } RED[] = {{false, 1, -5507, 16319},
+             {false, 2, -5508, 16318},
+             {false, 4, -5512, 16316},
+             {true, 2, -5508, 16320},
+             {true, 4, -5508, 16320}};
   for (const auto& [lanes, sharers, cb, cr] : RED) {
     const Triple share = model::bgrToYcc(lanes, {0, 0, 255}, sharers);
     EXPECT_EQ(std::pair(share[1] * sharers, share[2] * sharers), std::pair(cb, cr)) << sharers;
