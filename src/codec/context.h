@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "codec/blocks/block_format.h"
 #include "codec/callback.h"
@@ -26,6 +27,10 @@ constexpr bool isTiffHeaded(FileKind kind) { return kind == KIND_TIFF_JPEG || ki
 
 inline constexpr int32_t NO_FRAME_LIMIT = INT32_MAX;
 inline constexpr int32_t MAX_IMAGE_SIDE = 65535;  // Every header holds sizes in 16 bits.
+
+constexpr bool isImageSize(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE;
+}
 
 struct ImageGeometry {
   int32_t imageWidth = 0;
@@ -84,7 +89,7 @@ struct ColorFacts {
 struct CodingFormat {
   Layout saveLayout = LAYOUT_GREY;
   PixelFormat pixelFormat = PixelFormat::Grey8;  // Saves only.
-  int32_t hostPixelCode = 0;                     // Loads only; 0 takes the file's natural one.
+  std::optional<PixelCode> hostPixelCode;  // Loads only; none takes the file's natural one.
   DctMethod dctMethod = DCT_INT;
   int32_t quality = 25;
 

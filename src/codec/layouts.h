@@ -43,6 +43,20 @@ constexpr PixelCode pixelCodeOf(PixelFormat format) {
   }
 }
 
+// The usual format of a depth, which must be one of these.
+constexpr PixelFormat pixelFormatOf(int32_t bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 8: return PixelFormat::Grey8;
+    case 12: return PixelFormat::Grey12;
+    case 16: return PixelFormat::Grey16;
+    case 32: return PixelFormat::Bgr32;
+    default: return PixelFormat::Bgr24;
+  }
+}
+
+// Eight pixels take as many bytes as one takes bits.
+constexpr int32_t cdcBitsPerPixel(PixelCode code) { return static_cast<int32_t>(pixelBytes(code, 8)); }
+
 // The factors of a layout. Those that take theirs from a file start out as LAYOUT_H2V1.
 constexpr Sampling samplingOf(Layout layout) {
   switch (layout) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "codec/context.h"
+#include "codec/control/save_params.h"
 
 namespace zokap {
 
@@ -18,8 +19,15 @@ struct Strip {
   [[nodiscard]] bool done() const { return rowCount == 0; }
 };
 
-// Prepares a fresh context for saving rows of the given format with the given layout.
-void cdcSetDefaults(CodecContext& ctx, Layout layout, PixelFormat pixelFormat);
+// Prepares a fresh context for saving an image of the given displayed size.
+void cdcSetDefaults(CodecContext& ctx, const SaveParams& params, PixelFormat pixelFormat, int32_t width, int32_t height);
+
+// Makes the save progressive, unless the passes are 0 or it is lossless.
+void cdcSetPasses(CodecContext& ctx, int32_t passes);
+
+// Checks the sizes, and settles the coding unit, the frame size and `strips`. Both starts do this; a save may do it
+// before, to learn whether its tiles can be coded.
+Status cdcSetStripGeometry(CodecContext& ctx);
 
 // Settles the geometry and the tables and writes the headers that can be written yet.
 Status cdcStartCompress(CodecContext& ctx);
@@ -31,6 +39,9 @@ Strip cdcNextStrip(const CodecContext& ctx);
 // Codes that strip from one pointer for each of its rows, and ends the stream after the last.
 Status cdcCompressRows(CodecContext& ctx, std::span<const uint8_t* const> rows);
 
+// The kind of file, by its first two bytes. Proprietary data inside TIFF shows only when its page is read.
+FileKind cdcDetectKind(Bytes start);
+
 // Reads the headers only.
 Status cdcReadHeaders(CodecContext& ctx);
 
@@ -40,7 +51,8 @@ Status cdcStartDecompress(CodecContext& ctx);
 // Decodes the next strip. Its rows were written only if `display.displayPasses` is then set.
 Status cdcDecompressRows(CodecContext& ctx, std::span<uint8_t* const> rows, Strip& strip);
 
-// Releases what a coding built, so that the context can start another. Its tables stay.
+// Releases what a decoding built and forgets its frame, so that the context can start another. The tables stay.
+// A context that is freed does not need it.
 void cdcFinish(CodecContext& ctx);
 
 }  // namespace zokap

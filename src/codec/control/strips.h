@@ -8,9 +8,6 @@
 
 namespace zokap {
 
-// Checks the sizes, and settles the coding unit, the frame size and `strips`.
-Status cdcSetStripGeometry(CodecContext& ctx);
-
 // The part of a strip that lies in one tile. Ends are exclusive and clipped to the image.
 struct TileBand {
   int32_t tile = 0;  // Counted row by row.

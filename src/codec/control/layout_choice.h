@@ -1,0 +1,14 @@
+// Tells the block coders what an image is: its sampling, the meaning of its components and the host's pixels.
+#pragma once
+
+#include "codec/context.h"
+
+namespace zokap {
+
+// Settles `format.blocks` from what the save asked for.
+void cdcSelectEncoderLayout(CodecContext& ctx);
+
+// Settles `format.blocks` and the layout from the headers that were read.
+void cdcSelectDecoderLayout(CodecContext& ctx);
+
+}  // namespace zokap

@@ -1,0 +1,127 @@
+#include "filter/load.h"
+
+#include <algorithm>
+
+#include "bitmap/palette.h"
+#include "codec/control/control.h"
+#include "codec/markers/markers.h"
+#include "filter/export.h"
+#include "filter/file_source.h"
+#include "filter/rows.h"
+#include "runtime/io.h"
+
+namespace zokap {
+namespace {
+
+void applyLoadOptions(CodecContext& ctx, const LoadOptions& options) {
+  const auto asks = [&](uint32_t flag) { return (options.flags & flag) != 0; };
+  ctx.format.dctMethod = chooseMethod(asks(LOADF_NO_SIMD), asks(LOADF_NO_SSE));
+  ctx.display.passes = options.passes;
+  if (asks(LOADF_ROW_RESTART)) ctx.flags |= CCF_ROW_RESTART;
+  if (asks(LOADF_RGB)) ctx.flags |= CCF_RGB;
+  if (asks(LOADF_LAB)) {
+    ctx.flags |= CCF_LAB;
+    ctx.color.lab.illuminant = ILLUMINANT_UNDECLARED;
+  }
+}
+
+// The rows are laid out as the bitmap says but filled at the file's depth, so the one must hold the other.
+Status prepareBitmap(const CodecContext& ctx, BitmapRecord& bitmap) {
+  const PixelCode pixelCode = ctx.format.blocks.pixelCode;
+  if (bitmap.bitsPerPixel < cdcBitsPerPixel(pixelCode)) return ERR_BAD_BITS_PER_PIXEL;
+  if (bitmap.bytesPerLine < pixelBytes(pixelCode, ctx.image.imageWidth)) return ERR_BAD_DIMENSIONS;
+  copyResolution(ctx.density, bitmap);
+  if (bitmap.bitsPerPixel != 8) return STATUS_CONTINUE;
+  void* const palette = palCreateGray(8);
+  if (!palette) return ERR_NO_MEMORY;
+  bitmap.palette = palette;
+  return STATUS_CONTINUE;
+}
+
+// Hands decoded strips to the host. STATUS_OK asks for more.
+class RowDelivery {
+ public:
+  RowDelivery(const LoadRequest& request, const CodecContext& ctx, const StripBuffer& buffer)
+      : request_(request), ctx_(ctx), buffer_(buffer), stride_(request.bitmap->bytesPerLine) {}
+
+  Status deliver(Strip strip) {
+    constexpr uint32_t FINISHED = ROWCB_LAST_PASS | ROWCB_LAST_ROWS;
+    flags_ = ctx_.display.rowFlags | (strip.dataEnded ? ROWCB_LAST_ROWS : 0);
+    TRY_OK(ctx_.image.halfHeight ? sendDoubled(strip) : send(buffer_.rows()[0], strip.top, strip.rowCount));
+    return (flags_ & FINISHED) == FINISHED ? STATUS_COMPLETE : STATUS_OK;
+  }
+
+ private:
+  Status send(uint8_t* rows, int32_t firstRow, int32_t count) {
+    if (firstRow + count == request_.info->height) flags_ |= ROWCB_LAST_ROWS;
+    const uint32_t flags = flags_ | (firstRow == 0 ? ROWCB_FIRST_ROWS : 0);
+    return Status{request_.rowCallback(request_.info, request_.bitmap, rows, flags, firstRow, count, request_.userData)};
+  }
+
+  // The average replaces the row above, which the host has had.
+  Status sendBetween(uint8_t* above, const uint8_t* below, int32_t row) {
+    averageRows(ctx_.format.dctMethod, above, above, below, stride_);
+    return send(above, row, 1);
+  }
+
+  // Coded row k is displayed row 2k. The row below a strip's last has to wait for the next strip.
+  Status sendDoubled(Strip strip) {
+    const int32_t height = request_.info->height;
+    const int32_t count = std::min(strip.rowCount, divideUp(std::max(height, 0), 2) - strip.top);
+    if (count <= 0) return STATUS_OK;
+    const auto rows = buffer_.rows();
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t row = 2 * (strip.top + i);
+      if (row > 0) TRY_OK(sendBetween(i == 0 ? buffer_.spareRow() : rows[i - 1], rows[i], row - 1));
+      TRY_OK(send(rows[i], row, 1));
+    }
+    const int32_t nextRow = 2 * (strip.top + count) - 1;
+    if (nextRow == height) return STATUS_OK;
+    if (nextRow + 1 == height || strip.dataEnded) return send(rows[count - 1], nextRow, 1);
+    std::copy_n(rows[count - 1], stride_, buffer_.spareRow());
+    return STATUS_OK;
+  }
+
+  const LoadRequest& request_;
+  const CodecContext& ctx_;
+  const StripBuffer& buffer_;
+  size_t stride_;
+  uint32_t flags_ = 0;
+};
+
+Status deliverStrips(CodecContext& ctx, const LoadRequest& request) {
+  StripBuffer buffer;
+  TRY(buffer.doAllocStrip(ctx.strips.stripHeight, request.bitmap->bytesPerLine));
+  RowDelivery delivery(request, ctx, buffer);
+  for (Strip strip;;) {
+    TRY(cdcDecompressRows(ctx, buffer.rows(), strip));
+    if (strip.done()) return STATUS_OK;
+    if (ctx.display.displayPasses) TRY_OK(delivery.deliver(strip));
+  }
+}
+
+}  // namespace
+
+void copyResolution(const Density& density, BitmapRecord& bitmap) {
+  if (!density.absolute()) return;
+  bitmap.xResolution = density.xDotsPerInch();
+  bitmap.yResolution = density.yDotsPerInch();
+}
+
+Status doLoad(const LoadRequest& request) {
+  if (!request.bitmap || !request.rowCallback || !request.info) return ERR_BAD_ARGUMENT;
+  const ContextPtr ctx = ctxAlloc();
+  if (!ctx) return ERR_NO_MEMORY;
+  const File file = File::openForRead(request.fileName);
+  if (!file) return ERR_FILE_OPEN;
+  FileSource source(file.handle(), request.readBufferSize);
+  TRY(source.doStartRead(*ctx, request.options));
+  applyLoadOptions(*ctx, request.options);
+  TRY(cdcStartDecompress(*ctx));
+  TRY(prepareBitmap(*ctx, *request.bitmap));
+  return deliverStrips(*ctx, request);
+}
+
+}  // namespace zokap
+
+int32_t ZOKAP_CALL fltLoad(LoadRequest* request) { return zokap::runExport(request, zokap::doLoad); }

@@ -1,0 +1,160 @@
+// fltLoadBuffer: decodes a whole image, or both fields of a video frame, from one block of memory into another.
+#include <algorithm>
+
+#include "codec/control/control.h"
+#include "filter/row_table.h"
+#include "filter/rows.h"
+
+namespace zokap {
+namespace {
+
+// The codec's read callback over the caller's bytes.
+struct MemorySource {
+  Bytes data;
+  size_t next = 0;
+
+  Status operator()(int32_t position, uint32_t wanted, Bytes& chunk) {
+    if (position != CURRENT_POSITION) next = std::min<size_t>(position, data.size());
+    chunk = data.subspan(next, std::min<size_t>(wanted, data.size() - next));
+    next += chunk.size();
+    return STATUS_CONTINUE;
+  }
+};
+
+struct BufferLoad {
+  Bytes data;
+  uint8_t* bits;
+  int32_t format;
+  int32_t width;
+  int32_t height;  // Negative when the bottom row comes first.
+  int32_t bitsPerPixel;
+  const KelmBufferHeader* header;
+  uint32_t flags;
+};
+
+class BufferLoader {
+ public:
+  BufferLoader(CodecContext& ctx, const BufferLoad& request) : ctx_(ctx), request_(request) {}
+
+  Status load() {
+    TRY(chooseKind());
+    TRY(startField(request_.data, isHeaderless() ? CCF_AVI1 : 0));
+    const uint32_t layout = firstLayout();
+    TRY(decodeField(layout));
+    if ((request_.flags & BUFLOAD_RAW) != 0) return STATUS_OK;
+
+    if ((ctx_.flags & CCF_FIELDS) == CCF_FIELD_ODD) {
+      TRY(loadSecondField());
+    } else if (ctx_.image.halfHeight) {
+      recreateRows(layout);
+    }
+    return STATUS_OK;
+  }
+
+ private:
+  [[nodiscard]] bool isHeaderless() const {
+    return request_.format == FMT_KELM_HEADERLESS || request_.format == FMT_KELM_ALT_HEADERLESS;
+  }
+
+  Status chooseKind() {
+    const int32_t format = request_.format;
+    if (format == FMT_DETECT) {
+      ctx_.kindOfFile = cdcDetectKind(request_.data);
+    } else if (isHeaderless() || isKelmFormat(format) || format == FMT_KELM_NO_HEADER) {
+      ctx_.kindOfFile = KIND_KELM;
+    }
+    return isTiffHeaded(ctx_.kindOfFile) ? ERR_INVALID_FILE : STATUS_CONTINUE;
+  }
+
+  // Reads the headers of the image, or of one field, and checks that the caller's rows suit it.
+  Status startField(Bytes data, uint32_t flags) {
+    if (request_.height == INT32_MIN) return ERR_BAD_DIMENSIONS;
+    const int32_t height = std::abs(request_.height);
+    source_ = {data};
+    ctx_.input = {.readCallback = ReadCallback::to(source_)};
+    ctx_.flags = flags | (request_.bitsPerPixel == 16 ? CCF_DEEP_OUTPUT : 0) |
+                 ((request_.flags & BUFLOAD_ROW_RESTART) != 0 ? CCF_ROW_RESTART : 0);
+    ctx_.format.dctMethod = cpuGetLevel();
+    ctx_.image = {.fieldHeight = height};
+    ctx_.strips = {.stripHeight = MAX_IMAGE_SIDE};
+    ctx_.fields = {.rawHeader = request_.header, .rawSize = static_cast<uint32_t>(data.size())};
+    TRY(cdcStartDecompress(ctx_));
+
+    if (request_.width < ctx_.image.imageWidth) return ERR_BAD_DIMENSIONS;
+    const bool greyInWords = request_.bitsPerPixel == 16 && ctx_.frame.sampling.componentCount == 1;
+    const PixelCode pixelCode = ctx_.format.blocks.pixelCode;
+    const bool sameDepth = pixelCode != PIX_GREY12 && request_.bitsPerPixel == cdcBitsPerPixel(pixelCode);
+    if (!sameDepth && !greyInWords) return ERR_BAD_BITS_PER_PIXEL;
+
+    const CheckedSize stride = paddedRowBytes(request_.width, request_.bitsPerPixel);
+    if (!(stride * height).fits()) return ERR_BAD_DIMENSIONS;
+    rows_ = {request_.bits, stride.value(), height, request_.height < 0 || (request_.flags & ROWTAB_BOTTOM_UP) != 0};
+    return STATUS_CONTINUE;
+  }
+
+  // An image with no more than half of the caller's rows is taken for one that had every other row left out.
+  uint32_t firstLayout() {
+    ImageGeometry& image = ctx_.image;
+    if ((ctx_.flags & CCF_FIELDS) == CCF_FIELDS) {
+      image.halfHeight = false;
+      return request_.flags | ROWTAB_FIELDS;
+    }
+    if (rows_.height > 1 && image.imageHeight <= divideUp(rows_.height, 2)) image.halfHeight = true;
+    return request_.flags | (image.halfHeight ? ROWTAB_ALTERNATE : 0) | (ctx_.has(CCF_FIELD_EVEN) ? ROWTAB_ODD_FIRST : 0);
+  }
+
+  Status decodeField(uint32_t layout) {
+    HeapArray<uint8_t*> table;
+    TRY(doBuildRowTable(RowOrder(rows_.height, layout), ctx_.image.imageHeight, [&](int32_t row) { return rows_[row]; }, table));
+    for (Strip strip;;) {
+      TRY(cdcDecompressRows(ctx_, table.span(), strip));
+      if (strip.done()) return STATUS_CONTINUE;
+    }
+  }
+
+  // Without a declared size, the search for the second field begins where the first one's decoding stopped.
+  Status loadSecondField() {
+    const uint32_t declared = ctx_.fields.fieldSize1;
+    const size_t start = declared != 0 ? declared : bufTell(ctx_.input);
+    if (start >= request_.data.size()) return ERR_BUFFER_SHORT;
+    cdcFinish(ctx_);
+    TRY(startField(request_.data.subspan(start), CCF_AVI1));
+    return decodeField(ROWTAB_ALTERNATE | ROWTAB_ODD_FIRST);
+  }
+
+  // The row beside each decoded one becomes the average of that and the next, or a copy of the last.
+  void recreateRows(uint32_t layout) const {
+    const RowOrder order(rows_.height, layout);
+    const int32_t count = ctx_.image.imageHeight;
+    const int32_t beside = (layout & ROWTAB_ODD_FIRST) != 0 ? -1 : 1;
+    for (int32_t coded = 0; coded < count; ++coded) {
+      const int32_t row = order.displayedRow(coded);
+      if (!rows_.has(row + beside)) continue;
+      if (coded + 1 == count) {
+        std::copy_n(rows_[row], rows_.stride, rows_[row + beside]);
+      } else {
+        averageRows(ctx_.format.dctMethod, rows_[row + beside], rows_[row], rows_[order.displayedRow(coded + 1)], rows_.stride);
+      }
+    }
+  }
+
+  CodecContext& ctx_;
+  const BufferLoad& request_;
+  MemorySource source_;
+  MemoryRows<uint8_t> rows_;
+};
+
+Status doLoadBuffer(const BufferLoad& request) {
+  const ContextPtr ctx = ctxAlloc();
+  return ctx ? BufferLoader(*ctx, request).load() : ERR_NO_MEMORY;
+}
+
+}  // namespace
+}  // namespace zokap
+
+int32_t ZOKAP_CALL fltLoadBuffer(const void* buffer, uint32_t size, void* bits, int32_t format, int32_t width,
+                                 int32_t height, int32_t bitsPerPixel, const KelmBufferHeader* header, uint32_t flags) {
+  if (!buffer || !bits) return ERR_BAD_ARGUMENT;
+  return zokap::doLoadBuffer({{static_cast<const uint8_t*>(buffer), size}, static_cast<uint8_t*>(bits), format, width,
+                              height, bitsPerPixel, header, flags});
+}
