@@ -17,6 +17,7 @@
 #include "codec/stream/output.h"
 #include "codec/tables/table_set.h"
 #include "runtime/owners.h"
+#include "runtime/resolution.h"
 
 namespace zokap {
 
@@ -59,8 +60,8 @@ struct Density {
   [[nodiscard]] int32_t xDotsPerInch() const { return dotsPerInch(xDensity); }
   [[nodiscard]] int32_t yDotsPerInch() const { return dotsPerInch(yDensity); }
 
-  [[nodiscard]] int32_t dotsPerInch(int64_t density) const {
-    return static_cast<int32_t>(densityUnit == DENSITY_PER_CM ? (density * 254 + 50) / 100 : density);
+  [[nodiscard]] int32_t dotsPerInch(int32_t density) const {
+    return densityUnit == DENSITY_PER_CM ? perCmToPerInch(density) : density;
   }
 };
 
@@ -89,7 +90,7 @@ struct ColorFacts {
 struct CodingFormat {
   Layout saveLayout = LAYOUT_GREY;
   PixelFormat pixelFormat = PixelFormat::Grey8;  // Saves only.
-  std::optional<PixelCode> hostPixelCode;  // Loads only; none takes the file's natural one.
+  std::optional<PixelCode> hostPixelCode;        // Loads only; none takes the file's natural one.
   DctMethod dctMethod = DCT_INT;
   int32_t quality = 25;
 
@@ -160,7 +161,7 @@ struct MarkerWriterState {
 
 enum class CodingState : uint8_t { Idle, Compressing, Decompressing, OutputPass };
 
-struct alignas(32) CodecContext {
+struct CodecContext {
   FileKind kindOfFile = KIND_JPEG;
   uint32_t flags = 0;
   CodingState codingState = CodingState::Idle;
@@ -185,21 +186,13 @@ struct alignas(32) CodecContext {
   TableSet tables;
   Coder coder;
 
-  void* rawBlock = nullptr;  // The heap block in which the context was aligned.
-
   // Whether any of the given flags is set.
   [[nodiscard]] bool has(uint32_t anyOf) const { return (flags & anyOf) != 0; }
 };
 
-// Releases the context and all that it holds.
-void ctxFree(CodecContext* ctx);
+using ContextPtr = HeapPtr<CodecContext>;
 
-struct ContextDelete {
-  void operator()(CodecContext* ctx) const { ctxFree(ctx); }
-};
-using ContextPtr = std::unique_ptr<CodecContext, ContextDelete>;
-
-// A fresh context with the defaults above, or null without memory.
-ContextPtr ctxAlloc();
+// A fresh context with the defaults above, or null without memory. It releases all that it holds.
+inline ContextPtr ctxAlloc() { return heapNew<CodecContext>(); }
 
 }  // namespace zokap

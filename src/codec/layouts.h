@@ -46,11 +46,16 @@ constexpr PixelCode pixelCodeOf(PixelFormat format) {
 // The usual format of a depth, which must be one of these.
 constexpr PixelFormat pixelFormatOf(int32_t bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 8: return PixelFormat::Grey8;
-    case 12: return PixelFormat::Grey12;
-    case 16: return PixelFormat::Grey16;
-    case 32: return PixelFormat::Bgr32;
-    default: return PixelFormat::Bgr24;
+    case 8:
+      return PixelFormat::Grey8;
+    case 12:
+      return PixelFormat::Grey12;
+    case 16:
+      return PixelFormat::Grey16;
+    case 32:
+      return PixelFormat::Bgr32;
+    default:
+      return PixelFormat::Bgr24;
   }
 }
 

@@ -84,7 +84,8 @@ Status sizeBlocks(CompressRun& run, const CompressBufferRequest& request) {
   run.rowStep = size_t{rowStride} * rowsPerCodedRow;
   run.rowsLeft = bitmap.height;
   run.rowsPerCall = static_cast<int32_t>(std::min<uint32_t>(request.bytesPerCall / rowStride, bitmap.height));
-  const bool wholeUnits = run.rowsPerCall > 0 && run.rowsPerCall % (ctx.frame.sampling.mcuHeight() * rowsPerCodedRow) == 0;
+  const bool wholeUnits =
+      run.rowsPerCall > 0 && run.rowsPerCall % (ctx.frame.sampling.mcuHeight() * rowsPerCodedRow) == 0;
   if (!wholeUnits && run.rowsPerCall < bitmap.height) return ERR_INVALID_VALUE;
 
   ctx.strips.stripHeight = divideUp(run.rowsPerCall, rowsPerCodedRow);

@@ -17,10 +17,14 @@ int32_t bySampling(SamplingFactors luma, int32_t format444, int32_t format422, i
 int32_t formatOf(const CodecContext& ctx) {
   const SamplingFactors luma = ctx.frame.sampling.factors[0];
   switch (ctx.kindOfFile) {
-    case KIND_KELM: return FMT_KELM;
-    case KIND_TIFF_KELM: return FMT_TIFF_KELM;
-    case KIND_TIFF_JPEG: return bySampling(luma, FMT_TIFF_JPEG_444, FMT_TIFF_JPEG_422, FMT_TIFF_JPEG_420);
-    case KIND_JPEG: break;
+    case KIND_KELM:
+      return FMT_KELM;
+    case KIND_TIFF_KELM:
+      return FMT_TIFF_KELM;
+    case KIND_TIFF_JPEG:
+      return bySampling(luma, FMT_TIFF_JPEG_444, FMT_TIFF_JPEG_422, FMT_TIFF_JPEG_420);
+    case KIND_JPEG:
+      break;
   }
   if (ctx.has(CCF_EXIF)) return luma.h * luma.v == 4 ? FMT_EXIF_JPEG_420 : FMT_EXIF_JPEG_422;
   if (ctx.has(CCF_LAB)) return bySampling(luma, FMT_LAB_JPEG_444, FMT_LAB_JPEG_422, FMT_LAB_JPEG_420);

@@ -55,7 +55,8 @@ class RowDelivery {
   Status send(uint8_t* rows, int32_t firstRow, int32_t count) {
     if (firstRow + count == request_.info->height) flags_ |= ROWCB_LAST_ROWS;
     const uint32_t flags = flags_ | (firstRow == 0 ? ROWCB_FIRST_ROWS : 0);
-    return Status{request_.rowCallback(request_.info, request_.bitmap, rows, flags, firstRow, count, request_.userData)};
+    return Status{
+        request_.rowCallback(request_.info, request_.bitmap, rows, flags, firstRow, count, request_.userData)};
   }
 
   // The average replaces the row above, which the host has had.

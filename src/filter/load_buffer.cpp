@@ -100,12 +100,14 @@ class BufferLoader {
       return request_.flags | ROWTAB_FIELDS;
     }
     if (rows_.height > 1 && image.imageHeight <= divideUp(rows_.height, 2)) image.halfHeight = true;
-    return request_.flags | (image.halfHeight ? ROWTAB_ALTERNATE : 0) | (ctx_.has(CCF_FIELD_EVEN) ? ROWTAB_ODD_FIRST : 0);
+    return request_.flags | (image.halfHeight ? ROWTAB_ALTERNATE : 0) |
+           (ctx_.has(CCF_FIELD_EVEN) ? ROWTAB_ODD_FIRST : 0);
   }
 
   Status decodeField(uint32_t layout) {
     HeapArray<uint8_t*> table;
-    TRY(doBuildRowTable(RowOrder(rows_.height, layout), ctx_.image.imageHeight, [&](int32_t row) { return rows_[row]; }, table));
+    TRY(doBuildRowTable(
+        RowOrder(rows_.height, layout), ctx_.image.imageHeight, [&](int32_t row) { return rows_[row]; }, table));
     for (Strip strip;;) {
       TRY(cdcDecompressRows(ctx_, table.span(), strip));
       if (strip.done()) return STATUS_CONTINUE;
@@ -133,7 +135,8 @@ class BufferLoader {
       if (coded + 1 == count) {
         std::copy_n(rows_[row], rows_.stride, rows_[row + beside]);
       } else {
-        averageRows(ctx_.format.dctMethod, rows_[row + beside], rows_[row], rows_[order.displayedRow(coded + 1)], rows_.stride);
+        averageRows(ctx_.format.dctMethod, rows_[row + beside], rows_[row], rows_[order.displayedRow(coded + 1)],
+                    rows_.stride);
       }
     }
   }
@@ -155,6 +158,12 @@ Status doLoadBuffer(const BufferLoad& request) {
 int32_t ZOKAP_CALL fltLoadBuffer(const void* buffer, uint32_t size, void* bits, int32_t format, int32_t width,
                                  int32_t height, int32_t bitsPerPixel, const KelmBufferHeader* header, uint32_t flags) {
   if (!buffer || !bits) return ERR_BAD_ARGUMENT;
-  return zokap::doLoadBuffer({{static_cast<const uint8_t*>(buffer), size}, static_cast<uint8_t*>(bits), format, width,
-                              height, bitsPerPixel, header, flags});
+  return zokap::doLoadBuffer({{static_cast<const uint8_t*>(buffer), size},
+                              static_cast<uint8_t*>(bits),
+                              format,
+                              width,
+                              height,
+                              bitsPerPixel,
+                              header,
+                              flags});
 }

@@ -51,7 +51,8 @@ Status checkRequest(const BufferSave& request, SaveParams& params) {
   const BITMAPINFOHEADER& header = request.header;
   const int32_t bits = request.isYuy2() ? 24 : header.biBitCount;
   TRY(cdcCheckSaveDepth(bits, request.qualityFactor));
-  TRY(cdcCheckSaveParams(request.format, bits, request.qualityFactor, request.height() >= MIN_HALF_HEIGHT_ROWS, params));
+  TRY(cdcCheckSaveParams(request.format, bits, request.qualityFactor, request.height() >= MIN_HALF_HEIGHT_ROWS,
+                         params));
   if (request.kind() == KIND_KELM && bits == 12) return ERR_BAD_BITS_PER_PIXEL;
   if (request.isYuy2()) {  // Both of these codings would take the rows for 24-bit ones.
     if (params.lossless()) return ERR_BAD_QUALITY;
@@ -59,7 +60,8 @@ Status checkRequest(const BufferSave& request, SaveParams& params) {
     if (header.biBitCount < 16) return ERR_BAD_BITS_PER_PIXEL;
   }
   if (!isImageSize(header.biWidth, request.height())) return ERR_BAD_DIMENSIONS;
-  return (paddedRowBytes(header.biWidth, header.biBitCount) * request.height()).fits() ? STATUS_CONTINUE : ERR_BAD_DIMENSIONS;
+  return (paddedRowBytes(header.biWidth, header.biBitCount) * request.height()).fits() ? STATUS_CONTINUE
+                                                                                       : ERR_BAD_DIMENSIONS;
 }
 
 int32_t dotsPerInch(int64_t pixelsPerMetre) { return static_cast<int32_t>((pixelsPerMetre * 254 + 5000) / 10000); }
@@ -89,9 +91,11 @@ Status findRows(const BufferSave& request, Field field, HeapArray<const uint8_t*
   const bool bottomUp = (header.biHeight > 0) != request.isYuy2();
   const int32_t height = request.height();
   const MemoryRows<const uint8_t> rows{request.bits, stride, height, bottomUp};
-  const MemoryRows<const uint8_t> head{request.headBits, stride, request.headBits ? std::min(request.headRows, height) : 0, bottomUp};
+  const MemoryRows<const uint8_t> head{request.headBits, stride,
+                                       request.headBits ? std::min(request.headRows, height) : 0, bottomUp};
   const RowOrder order(height, field.layout);
-  return doBuildRowTable(order, order.count(), [&](int32_t row) { return head.has(row) ? head[row] : rows[row]; }, table);
+  return doBuildRowTable(
+      order, order.count(), [&](int32_t row) { return head.has(row) ? head[row] : rows[row]; }, table);
 }
 
 // Pads a field with fill bytes and enters its size, with and without them, in its AVI1 segment.
@@ -146,7 +150,8 @@ int32_t ZOKAP_CALL fltSaveBuffer(const void* bits, const ZokapBitmapInfoHeader* 
   if (!bits || !header || !output || !size) return ERR_BAD_ARGUMENT;
   zokap::MutableBytes room(static_cast<uint8_t*>(output), *size);
   TRY(zokap::doSaveBuffer({static_cast<const uint8_t*>(bits), *header, qualityFactor, flags, format,
-                           static_cast<const uint8_t*>(headBits), headRows}, room));
+                           static_cast<const uint8_t*>(headBits), headRows},
+                          room));
   *size -= static_cast<uint32_t>(room.size());
   return STATUS_OK;
 }

@@ -20,11 +20,13 @@ int precisionOf(PixelFormat pixelFormat) {
 
 Status writeHeaders(CodecContext& ctx) {
   switch (ctx.kindOfFile) {
-    case KIND_JPEG: return mkrWriteHeaders(ctx, HeaderForm::Full);
+    case KIND_JPEG:
+      return mkrWriteHeaders(ctx, HeaderForm::Full);
     case KIND_KELM:
       if (ctx.has(CCF_AVI1)) return hdrWriteField(ctx);
       return ctx.has(CCF_NO_HEADER) ? STATUS_CONTINUE : hdrWrite(ctx);
-    default: return ERR_INVALID_FILE;
+    default:
+      return ERR_INVALID_FILE;
   }
 }
 

@@ -20,7 +20,8 @@ struct Strip {
 };
 
 // Prepares a fresh context for saving an image of the given displayed size.
-void cdcSetDefaults(CodecContext& ctx, const SaveParams& params, PixelFormat pixelFormat, int32_t width, int32_t height);
+void cdcSetDefaults(CodecContext& ctx, const SaveParams& params, PixelFormat pixelFormat, int32_t width,
+                    int32_t height);
 
 // Makes the save progressive, unless the passes are 0 or it is lossless.
 void cdcSetPasses(CodecContext& ctx, int32_t passes);

@@ -4,8 +4,8 @@
 #include "codec/control/layout_choice.h"
 #include "codec/control/strips.h"
 #include "codec/drivers/decode.h"
-#include "codec/framing/kelm_reader.h"
 #include "codec/framing/kelm_format.h"
+#include "codec/framing/kelm_reader.h"
 #include "codec/markers/reader.h"
 #include "runtime/byte_reader.h"
 
@@ -16,9 +16,12 @@ using RowPointers = std::span<uint8_t* const>;
 
 Status readHeaders(CodecContext& ctx) {
   switch (ctx.kindOfFile) {
-    case KIND_JPEG: return mkrReadHeaders(ctx);
-    case KIND_KELM: return ctx.has(CCF_NO_HEADER | CCF_AVI1) ? hdrReadRaw(ctx) : hdrRead(ctx);
-    default: return ERR_INVALID_FILE;
+    case KIND_JPEG:
+      return mkrReadHeaders(ctx);
+    case KIND_KELM:
+      return ctx.has(CCF_NO_HEADER | CCF_AVI1) ? hdrReadRaw(ctx) : hdrRead(ctx);
+    default:
+      return ERR_INVALID_FILE;
   }
 }
 
@@ -116,7 +119,8 @@ Status decodeStrip(CodecContext& ctx, RowPointers rows, Strip& strip) {
 FileKind cdcDetectKind(Bytes start) {
   const ByteReader signature(start);
   if (signature.startsWith("II") || signature.startsWith("MM")) return KIND_TIFF_JPEG;
-  const bool proprietary = signature.startsWith(KELM_MAGIC.substr(0, 2)) || signature.startsWith(KELM_EXTENDED_MAGIC.substr(0, 2));
+  const bool proprietary =
+      signature.startsWith(KELM_MAGIC.substr(0, 2)) || signature.startsWith(KELM_EXTENDED_MAGIC.substr(0, 2));
   return proprietary ? KIND_KELM : KIND_JPEG;
 }
 

@@ -30,10 +30,14 @@ ColorModel decodedColorModel(const CodecContext& ctx) {
 
 Layout losslessLayout(PixelCode pixelCode) {
   switch (pixelCode) {
-    case PIX_8BIT: return LAYOUT_LOSSLESS_GREY8;
-    case PIX_GREY12: return LAYOUT_LOSSLESS_GREY12;
-    case PIX_RGB555: return LAYOUT_LOSSLESS_GREY16;
-    default: return LAYOUT_LOSSLESS_RGB;
+    case PIX_8BIT:
+      return LAYOUT_LOSSLESS_GREY8;
+    case PIX_GREY12:
+      return LAYOUT_LOSSLESS_GREY12;
+    case PIX_RGB555:
+      return LAYOUT_LOSSLESS_GREY16;
+    default:
+      return LAYOUT_LOSSLESS_RGB;
   }
 }
 

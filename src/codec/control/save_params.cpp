@@ -58,10 +58,14 @@ SaveParams proprietaryParams(int32_t factor, bool allowHalfHeight) {
 
 Layout losslessLayout(int32_t bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 8: return LAYOUT_LOSSLESS_GREY8;
-    case 12: return LAYOUT_LOSSLESS_GREY12;
-    case 16: return LAYOUT_LOSSLESS_GREY16;
-    default: return LAYOUT_LOSSLESS_RGB;
+    case 8:
+      return LAYOUT_LOSSLESS_GREY8;
+    case 12:
+      return LAYOUT_LOSSLESS_GREY12;
+    case 16:
+      return LAYOUT_LOSSLESS_GREY16;
+    default:
+      return LAYOUT_LOSSLESS_RGB;
   }
 }
 
