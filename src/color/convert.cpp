@@ -107,9 +107,9 @@ Status runMethod(const ColorConverter& converter, Pair pair, const ColorRows& ro
     case CLR_METHOD_FORMULA:
       return runFormula(converter, pair, rows);
     case CLR_METHOD_BUILTIN_ICC:
-      return runTransform(converter.builtinTransform, pair, rows);
+      return runTransform(converter.transform1, pair, rows);
     case CLR_METHOD_ICC_FILES:
-      return runTransform(converter.fileTransform, pair, rows);
+      return runTransform(converter.transform2, pair, rows);
     case CLR_METHOD_RESOURCE_TABLE:
       return runTable(converter.resourceTable.data(), pair, rows);
     case CLR_METHOD_TABLE_FILE:

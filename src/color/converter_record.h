@@ -23,8 +23,8 @@ struct ColorConverter {
   HeapPtr<LabToRgbTables> labToRgbTables;
   HeapPtr<RgbToLabTables> rgbToLabTables;
 
-  IccTransform builtinTransform;
-  IccTransform fileTransform;
+  IccTransform transform1;  // from the built-in profiles
+  IccTransform transform2;  // from the caller's files
   Bytes resourceTable;
   HeapArray<uint8_t> loadedTable;
 

@@ -35,14 +35,14 @@ Status prepareBuiltinIcc(ColorConverter& converter, const ColorOptions& options)
   const ColorSpace dstSpace = profiled(converter.dstSpace);
   // By this method equal spaces are copied.
   if (srcSpace == dstSpace) return iccSupports(srcSpace) ? STATUS_OK : ERR_UNSUPPORTED_CONVERSION;
-  return iccSetupBuiltin(converter.builtinTransform, srcSpace, dstSpace, options);
+  return iccSetupBuiltin(converter.transform1, srcSpace, dstSpace, options);
 }
 
 Status prepareTransforms(ColorConverter& converter, uint32_t methods, const ColorOptions& options) {
   if (converter.goesViaRgb()) return STATUS_OK;
   if (methods & CLR_METHOD_BUILTIN_ICC) TRY_OK(prepareBuiltinIcc(converter, options));
   if (!(methods & CLR_METHOD_ICC_FILES)) return STATUS_OK;
-  return iccSetupFiles(converter.fileTransform, converter.srcSpace, converter.dstSpace, options);
+  return iccSetupFiles(converter.transform2, converter.srcSpace, converter.dstSpace, options);
 }
 
 // A pair without a table is refused only when it is converted by one, since the mask may merely allow the method.

@@ -86,8 +86,9 @@ void forEachRow(const ColorRows& rows, size_t srcStride, size_t dstStride, RowFn
 }
 
 // Each pixel is read whole before its result is written, so rows that do not grow can be converted in place.
+// Flattened, because a call would pack three bytes into a register by way of memory, which stalls.
 template <class In, class PixelFn>
-Status mapPixels(const ColorRows& rows, PixelFn convert) {
+[[gnu::flatten]] Status mapPixels(const ColorRows& rows, PixelFn convert) {
   using Out = decltype(convert(In{}));
   const size_t width = rows.width;
   forEachRow(rows, pixelRowStride<In>(width, rows.srcAlign), pixelRowStride<Out>(width, rows.dstAlign),
