@@ -28,12 +28,14 @@ enum ColorSpace : int32_t {
 };
 
 // Each is a value of ColorOptions::method and a bit of ColorOptions::allowedMethods.
-inline constexpr uint32_t CLR_METHOD_FORMULA = 1;
-inline constexpr uint32_t CLR_METHOD_BUILTIN_ICC = 2;     // profiles among the host's resources
-inline constexpr uint32_t CLR_METHOD_ICC_FILES = 4;       // the caller's two profile files
-inline constexpr uint32_t CLR_METHOD_RESOURCE_TABLE = 8;  // a grid table among the host's resources
-inline constexpr uint32_t CLR_METHOD_TABLE_FILE = 16;     // the caller's grid table file
-inline constexpr uint32_t CLR_METHOD_AUTO = 32;           // chosen from the two spaces at creation
+enum ColorMethod : uint32_t {
+  CLR_METHOD_FORMULA = 1,
+  CLR_METHOD_BUILTIN_ICC = 2,     // profiles among the host's resources
+  CLR_METHOD_ICC_FILES = 4,       // the caller's two profile files
+  CLR_METHOD_RESOURCE_TABLE = 8,  // a grid table among the host's resources
+  CLR_METHOD_TABLE_FILE = 16,     // the caller's grid table file
+  CLR_METHOD_AUTO = 32,           // chosen from the two spaces at creation
+};
 
 // Any other number means D50.
 enum Illuminant : int32_t {
