@@ -11,9 +11,7 @@
 namespace zokap {
 namespace {
 
-void sortDistinctColors(RGBQUAD* palette, uint32_t count) {
-  std::ranges::sort(palette, palette + count, {}, colorNumber);
-}
+void opalSortPalette(RGBQUAD* palette, uint32_t count) { std::ranges::sort(palette, palette + count, {}, colorNumber); }
 
 // The colours of the whole bitmap, whatever its region, as a step that the caller's progress does not show.
 Status collectQuietly(BitmapRecord& bitmap, RGBQUAD* palette, uint32_t& count) {
@@ -25,7 +23,7 @@ Status collectQuietly(BitmapRecord& bitmap, RGBQUAD* palette, uint32_t& count) {
 }
 
 // Looks for a palette with every colour of the bitmap. Without one, `found` is above the palette's size.
-Status findExactPalette(BitmapRecord& bitmap, std::span<RGBQUAD> palette, uint32_t& found) {
+Status opalSetup(BitmapRecord& bitmap, std::span<RGBQUAD> palette, uint32_t& found) {
   const auto wanted = static_cast<uint32_t>(palette.size());
   std::ranges::fill(palette, RGBQUAD{});
   if (isPaletteDepth(bitmap.bitsPerPixel) && paletteSizeOf(bitmap) <= wanted) {
@@ -40,12 +38,12 @@ Status findExactPalette(BitmapRecord& bitmap, std::span<RGBQUAD> palette, uint32
     found = wanted + 1;
     return STATUS_OK;
   }
-  if (status == STATUS_OK && found <= wanted) sortDistinctColors(palette.data(), found);
+  if (status == STATUS_OK && found <= wanted) opalSortPalette(palette.data(), found);
   return status;
 }
 
 // Adds the bitmap's entries that are not among the first `total` yet. False when they do not fit.
-bool mergePalette(const BitmapRecord& bitmap, std::span<RGBQUAD> merged, uint32_t& total) {
+bool opalAddColors(const BitmapRecord& bitmap, std::span<RGBQUAD> merged, uint32_t& total) {
   if (!isPaletteDepth(bitmap.bitsPerPixel)) return false;
   const PaletteQuads palette = paletteOf(bitmap);
   for (const RGBQUAD entry : std::span(palette).first(paletteSizeOf(bitmap))) {
@@ -57,21 +55,21 @@ bool mergePalette(const BitmapRecord& bitmap, std::span<RGBQUAD> merged, uint32_
 }
 
 // False, with `count` unchanged, unless all items have palettes whose colours together fit.
-bool mergePalettes(BitmapList list, uint32_t items, RGBQUAD* palette, uint32_t& count) {
+bool opalMergeColors(BitmapList list, uint32_t items, RGBQUAD* palette, uint32_t& count) {
   std::fill_n(palette, MAX_PALETTE_ENTRIES, RGBQUAD{});
   uint32_t total = 0;
   for (uint32_t i = 0; i < items; ++i) {
     BitmapRecord item{};
-    if (bmlGetItem(list, i, &item) != STATUS_OK || !mergePalette(item, {palette, count}, total)) return false;
+    if (bmlGetItem(list, i, &item) != STATUS_OK || !opalAddColors(item, {palette, count}, total)) return false;
   }
-  sortDistinctColors(palette, total);
+  opalSortPalette(palette, total);
   count = total;
   return true;
 }
 
-void finishQuantizing(OptPaletteContext& quantizer, RGBQUAD* palette, bool reserveOne, ColorMatchTable** table) {
-  quantizer.quantize(palette, reserveOne);
-  if (table) *table = quantizer.takeMatchTable().release();
+void finishQuantizing(OptPaletteContext& context, RGBQUAD* palette, bool reserveOne, ColorMatchTable** table) {
+  opalQuantize(context, palette, reserveOne);
+  if (table) *table = opalWriteTable(context).release();
 }
 
 }  // namespace
@@ -83,17 +81,17 @@ Status opalBuild(BitmapRecord* bitmap, RGBQUAD* palette, uint32_t* count, ColorM
   if (table) *table = nullptr;
 
   uint32_t found = 0;
-  TRY_OK(findExactPalette(*bitmap, {palette, *count}, found));
+  TRY_OK(opalSetup(*bitmap, {palette, *count}, found));
   *quantizedFlag = found > *count ? 1 : 0;
   if (found <= *count) {
     *count = found;
     return STATUS_OK;
   }
 
-  OptPaletteContext quantizer;
-  TRY_OK(quantizer.allocate(*count));
-  TRY_OK(quantizer.addBitmap(*bitmap));
-  finishQuantizing(quantizer, palette, reserveFlag != 0, table);
+  OptPaletteContext context;
+  TRY_OK(opalAllocContext(context, *count));
+  TRY_OK(opalHistogram(context, *bitmap));
+  finishQuantizing(context, palette, reserveFlag != 0, table);
   return STATUS_OK;
 }
 
@@ -111,17 +109,16 @@ Status opalBuildList(BitmapList list, RGBQUAD* palette, uint32_t* count, ColorMa
 
   if (!palette || !count || *count == 0 || !quantizedFlag) return ERR_BAD_ARGUMENT;
   *quantizedFlag = 1;
-  if (mergePalettes(list, items, palette, *count)) return STATUS_OK;
+  if (opalMergeColors(list, items, palette, *count)) return STATUS_OK;
 
   if (table) *table = nullptr;
-  OptPaletteContext quantizer;
-  TRY_OK(quantizer.allocate(*count));
+  OptPaletteContext context;
+  TRY_OK(opalAllocContext(context, *count));
   for (uint32_t i = 0; i < items; ++i) {
     TRY_OK(bmlGetItem(list, i, &item));
-    if (!bmpIsAllocated(&item)) return ERR_BAD_ARGUMENT;
-    TRY_OK(quantizer.addBitmap(item));
+    TRY_OK(opalHistogram(context, item));
   }
-  finishQuantizing(quantizer, palette, false, table);
+  finishQuantizing(context, palette, false, table);
   return STATUS_OK;
 }
 

@@ -1,17 +1,15 @@
-// Chooses a palette for an image that has more colours than the palette has entries. Pixels are
-// counted in a 15-bit histogram; colours that dominate it get entries of their own, and the rest
-// is split again and again where its variance is largest.
+// Chooses a palette for an image that has more colours than the palette has entries. Pixels are counted in a 15-bit
+// histogram; colours that dominate it get entries of their own, and the rest is split where its variance is largest.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "colorres/match_table.h"
 #include "runtime/owners.h"
 
 namespace zokap {
 
-// A range of the quantiser's colour list, which becomes one palette entry.
+// A range of the colour list, which becomes one palette entry.
 struct OptPaletteBox {
   uint32_t firstColor = 0;
   uint32_t colorCount = 0;
@@ -21,36 +19,24 @@ struct OptPaletteBox {
   uint32_t totalVariance() const { return variance[0] + variance[1] + variance[2]; }
 };
 
-class OptPaletteContext {
- public:
-  // Prepares an empty histogram for a palette of `wantedCount` entries.
-  Status allocate(uint32_t wantedCount);
-
-  // Adds every pixel of the bitmap to the histogram.
-  Status addBitmap(BitmapRecord& bitmap);
-
-  // Fills `wantedCount` entries, ascending by red, green and blue; entries that the image has no
-  // use for are zero. With `reserveOne`, dominant colours may take all entries but one.
-  void quantize(RGBQUAD* palette, bool reserveOne);
-
-  // After quantize(): the entry of every colour that was counted. Ends the use of the context.
-  OwnedMatchTable takeMatchTable();
-
- private:
-  void countPixel(uint32_t key);
-  void halveCounts();
-  std::span<uint16_t> keysOf(const OptPaletteBox& box);
-  std::span<OptPaletteBox> usedBoxes() { return {boxes_.data(), boxesUsed_}; }
-  bool isolateDominantColor();
-  void measure(OptPaletteBox& box);
-  OptPaletteBox& pickBox();
-  void split(OptPaletteBox& box);
-  void sortBoxes();
-
-  OwnedMatchTable histogram_;      // pixels per key; its block becomes the match table
-  HeapArray<uint16_t> colorList_;  // the keys that occur, each box's next to one another
-  HeapArray<OptPaletteBox> boxes_;
-  uint32_t boxesUsed_ = 1;
+struct OptPaletteContext {
+  OwnedMatchTable histogram;       // the pixels of each key; its block becomes the match table
+  HeapArray<uint16_t> colorList;   // the keys that occur, those of one box next to one another
+  HeapArray<OptPaletteBox> boxes;  // one for each entry wanted
+  uint32_t boxesUsed = 1;
 };
+
+// Prepares an empty histogram for a palette of `wantedCount` entries.
+Status opalAllocContext(OptPaletteContext& context, uint32_t wantedCount);
+
+// Adds every pixel of the bitmap to the histogram.
+Status opalHistogram(OptPaletteContext& context, BitmapRecord& bitmap);
+
+// Fills the entries wanted, ascending by red, green and blue; those that the image has no use for are zero.
+// With `reserveOne`, dominant colours may take all entries but one.
+void opalQuantize(OptPaletteContext& context, RGBQUAD* palette, bool reserveOne);
+
+// Afterwards, turns the histogram into the table of the entry of every colour that was counted.
+OwnedMatchTable opalWriteTable(OptPaletteContext& context);
 
 }  // namespace zokap
