@@ -3,6 +3,7 @@
 #include "codec/control/control.h"
 #include "filter/export.h"
 #include "filter/rows.h"
+#include "filter/save_segments.h"
 #include "runtime/io.h"
 
 namespace zokap {
@@ -85,7 +86,7 @@ Status checkRequest(const SaveRequest& request, SaveParams& params) {
   TRY(cdcCheckSaveParams(request.format, request.bitsPerPixel, request.qualityFactor,
                          proprietary && bitmap.height >= MIN_HALF_HEIGHT_ROWS, params));
   if (proprietary && request.bitsPerPixel == 12) return ERR_BAD_BITS_PER_PIXEL;
-  return isImageSize(bitmap.width, bitmap.height) ? STATUS_CONTINUE : ERR_BAD_DIMENSIONS;
+  return isImageSize(bitmap.width, bitmap.height) ? checkRawStamp(request) : ERR_BAD_DIMENSIONS;
 }
 
 void describeSave(CodecContext& ctx, const SaveRequest& request, const SaveParams& params) {
@@ -132,11 +133,13 @@ Status doSave(SaveRequest& request) {
   HostRows host(request);
   TRY_OK(host.prepare());
   describeSave(*ctx, request, params);
+  SaveSegments segments(request);
+  ctx->writer.segmentProvider = SegmentProvider::to(segments);
   TRY(cdcSetStripGeometry(*ctx));  // A tile size that cannot be coded must not cost the existing file.
 
   File file = File::create(request.fileName);
   if (!file) return ERR_FILE_CREATE;
-  TRY_OK(codeStrips(*ctx, host, file.handle()));
+  TRY_OK(segments.outcome(codeStrips(*ctx, host, file.handle())));
   return file.close() ? STATUS_OK : ERR_WRITE;
 }
 

@@ -1,0 +1,39 @@
+#include "filter/header_search.h"
+
+#include "codec/markers/markers.h"
+#include "filter/file_source.h"
+#include "runtime/byte_reader.h"
+
+namespace zokap {
+
+Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
+  constexpr uint32_t READ_BUFFER_SIZE = 32768;
+  FileSource source(handle, READ_BUFFER_SIZE);
+  const ContextPtr ctx = ctxAlloc();
+  if (!ctx) return ERR_NO_MEMORY;
+  const Status status = source.doReadHeaders(*ctx, options, callback);
+  if (density) *density = ctx->density;
+  return status;
+}
+
+Bytes exifDataOf(int marker, Bytes body) {
+  // The identifier's last byte is padding, which not every writer leaves zero.
+  const bool isExif = marker == MKR_APP1 && body.size() > EXIF_ID.size() &&
+                      ByteReader(body).startsWith(EXIF_ID.substr(0, EXIF_ID.size() - 1));
+  return isExif ? body.subspan(EXIF_ID.size()) : Bytes{};
+}
+
+std::optional<Bytes> doFindPhotoshopResource(Bytes body, PhotoshopResource id) {
+  ByteReader reader(body);
+  if (!reader.consume(PHOTOSHOP_ID)) return std::nullopt;
+  while (reader.consume("8BIM")) {
+    const uint16_t foundId = reader.u16be();
+    reader.skip(reader.u8() | 1);  // the name, which with its length byte fills an even number of bytes
+    const Bytes data = reader.take(reader.u32be());
+    if (foundId == id && !reader.overran()) return data;
+    reader.skip(data.size() % 2);
+  }
+  return std::nullopt;
+}
+
+}  // namespace zokap

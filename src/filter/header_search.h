@@ -1,0 +1,24 @@
+// What the exports that look for metadata share: running through a file's header segments with a callback, and finding
+// the TIFF structure or the Photoshop resource inside one.
+#pragma once
+
+#include <optional>
+
+#include "codec/context.h"
+#include "runtime/bytes.h"
+
+namespace zokap {
+
+// Shows the callback every header segment of an open file, and answers as the header reader does. `density` receives
+// what the headers had said of the resolution when the reading ended.
+Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
+
+// What follows the identifier of an Exif segment; empty for any other segment.
+Bytes exifDataOf(int marker, Bytes body);
+
+enum PhotoshopResource : uint16_t { PHOTOSHOP_IPTC = 1028, PHOTOSHOP_GLOBAL_ANGLE = 1037 };
+
+// The data of an image resource in the body of an APP13 segment.
+std::optional<Bytes> doFindPhotoshopResource(Bytes body, PhotoshopResource id);
+
+}  // namespace zokap
