@@ -10,7 +10,8 @@ constexpr int FRACTION_BITS = 16;
 constexpr int HALF = 1 << (FRACTION_BITS - 1);
 constexpr int CHROMA_ZERO = 128;
 
-consteval int fixed(double value) { return static_cast<int>(value * (1 << FRACTION_BITS) + 0.5); }
+// To the nearest integer, for a positive value.
+consteval int fixed(double value) { return (static_cast<int>(value * (2 << FRACTION_BITS)) + 1) / 2; }
 
 Quad ycckToCmyk(Quad ycck) {
   const int ink = BYTE_MAX - ycck[0];
