@@ -15,7 +15,6 @@ HeapArray<T> allocate(CheckedSize count, CoefficientStore::Contents contents) {
 }  // namespace
 
 Status CoefficientStore::cdcAllocCoefficients(const CodecContext& ctx, Contents contents) {
-  if (ctx.strips.tileCount > 1) return ERR_BAD_STRIP;
   sampling_ = ctx.format.blocks.sampling;
   const int mcuWidth = sampling_.mcuWidth();
   const int mcuHeight = sampling_.mcuHeight();

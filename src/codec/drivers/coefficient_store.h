@@ -19,7 +19,7 @@ class CoefficientStore {
   // The encoder writes every block before it reads one; the decoder needs zeros where no scan reaches.
   enum class Contents : uint8_t { Any, Zeros };
 
-  // ERR_BAD_STRIP when the image is cut into strips or tiles, which the scans cannot be.
+  // For an image that is one frame.
   Status cdcAllocCoefficients(const CodecContext& ctx, Contents contents);
 
   McuRun mcuRow(int row) const;

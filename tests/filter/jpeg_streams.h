@@ -1,0 +1,40 @@
+// JPEG streams put together by hand, segment by segment and bit by bit, as T.81 describes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "filter/support.h"
+
+namespace zokap::test {
+
+Blob joined(std::initializer_list<Blob> pieces);
+
+inline Blob marker(uint8_t code) { return {0xFF, code}; }
+Blob segment(uint8_t code, const Blob& body);
+
+// The components are numbered from 1, have the given factors (0xHV) and use quantisation table 0.
+Blob frameHeader(uint8_t code, int width, int height, const Blob& factors = {0x11}, uint8_t precision = 8);
+// Every component uses the Huffman tables 0.
+Blob scanHeader(const Blob& components = {1}, uint8_t ss = 0, uint8_t se = 63, uint8_t approximation = 0);
+Blob flatQuantTable(uint8_t value, uint8_t number = 0);
+Blob huffmanTable(uint8_t classAndNumber, Blob counts, const Blob& symbols);
+Blob restartInterval(int units);
+
+// Entropy-coded data from a text of 0 and 1, in which spaces mean nothing: padded and stuffed.
+Blob codedBits(const std::string& text);
+
+// Where the segments with the given code begin. The stream must hold no thumbnail.
+std::vector<size_t> markerPlaces(const Blob& stream, uint8_t code);
+
+struct LosslessCoding {
+  int predictor = 1;
+  int pointTransform = 0;
+  int restartRows = 0;
+  bool rowsStartAfresh = false;  // The departure from T.81 that LOADF_ROW_RESTART is for.
+};
+
+// T.81 Annex H, sample by sample. Colour is written as R, G, B.
+Blob losslessStream(const Picture& picture, const LosslessCoding& coding);
+
+}  // namespace zokap::test

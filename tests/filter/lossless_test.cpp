@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "codec/markers/markers.h"
+#include "filter/jpeg_streams.h"
+
+namespace zokap::test {
+namespace {
+
+TEST(Lossless, EveryPredictorLoadsExactlyWithAndWithoutRestarts) {
+  for (const int bits : {8, 12, 16, 24}) {
+    const Picture picture = noisePicture(7, 10, bits);
+    for (int predictor = 1; predictor <= 7; ++predictor) {
+      for (const int restartRows : {0, 1, 3}) {
+        EXPECT_EQ(loadPicture(losslessStream(picture, {.predictor = predictor, .restartRows = restartRows})), picture)
+            << bits << " bits, predictor " << predictor << ", restarts every " << restartRows;
+      }
+    }
+  }
+}
+
+TEST(Lossless, ThePointTransformIsUndone) {
+  for (const int bits : {8, 12, 16, 24}) {
+    Picture picture = noisePicture(5, 4, bits);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.samplesPerRow(); ++x) picture.setSample(x, y, picture.sample(x, y) & ~7);
+    }
+    EXPECT_EQ(loadPicture(losslessStream(picture, {.predictor = 6, .pointTransform = 3})), picture) << bits;
+  }
+}
+
+TEST(Lossless, TheHostOrANitfSegmentCanOverrideThePrediction) {
+  const Picture picture = noisePicture(6, 5, 8);
+  EXPECT_EQ(
+      loadPicture(losslessStream(picture, {.predictor = 4, .rowsStartAfresh = true}), {.flags = LOADF_ROW_RESTART}),
+      picture);
+
+  Blob file = losslessStream(picture, {.predictor = 1});
+  file[markerPlaces(file, MKR_SOS)[0] + 7] = 0;
+  const Blob nitf = segment(MKR_APP6, joined({blobOf("NITF"), Blob(19)}));
+  file.insert(file.begin() + 2, nitf.begin(), nitf.end());
+  EXPECT_EQ(loadPicture(file), picture);
+}
+
+TEST(Lossless, SavesComeBackExactlyAtAnyWidth) {
+  for (const int bits : {8, 12, 16, 24}) {
+    for (const Picture& picture : {noisePicture(1, 1, bits), noisePicture(1, 9, bits), noisePicture(9001, 2, bits)}) {
+      EXPECT_EQ(loadPicture(savePicture(picture, FMT_JPEG_420, QF_LOSSLESS)), picture) << bits;
+    }
+  }
+}
+
+TEST(Lossless, TwelveBitsCanBeDeliveredInWords) {
+  const Picture packed = noisePicture(5, 3, 12);
+  Blob file = savePicture(packed, FMT_JPEG_444, QF_LOSSLESS);
+  Picture words(5, 3, 16);
+  ASSERT_EQ(fltLoadBuffer(file.data(), file.size(), words.row(0), FMT_DETECT, 5, 3, 16, nullptr, 0), STATUS_OK);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(words.sample(i % 5, i / 5), packed.sample(i % 5, i / 5));
+}
+
+TEST(Lossless, WhatTheDecoderCannotRepresentIsRefusedAtTheStart) {
+  const Blob three{0x11, 0x11, 0x11};
+  const struct {
+    const char* name;
+    Blob factors;
+    uint8_t precision;
+    Blob scan;
+  } cases[] = {
+      {"predictor 0", {0x11}, 8, scanHeader({1}, 0, 0)},
+      {"predictor 8", {0x11}, 8, scanHeader({1}, 8, 0)},
+      {"no bit left by the point transform", {0x11}, 8, scanHeader({1}, 1, 0, 8)},
+      {"subsampling", {0x21, 0x11, 0x11}, 8, scanHeader({1, 2, 3}, 1, 0)},
+      {"four components", {0x11, 0x11, 0x11, 0x11}, 8, scanHeader({1, 2, 3, 4}, 1, 0)},
+      {"deep colour", three, 12, scanHeader({1, 2, 3}, 1, 0)},
+      {"several scans", three, 8, scanHeader({1}, 1, 0)},
+  };
+  for (const auto& [name, factors, precision, scan] : cases) {
+    const Loaded loaded =
+        loadFile(joined({marker(MKR_SOI), huffmanTable(0, {1}, {0}), frameHeader(MKR_SOF3, 4, 4, factors, precision),
+                         scan, Blob(40), marker(MKR_EOI)}));
+    EXPECT_EQ(loaded.status, ERR_INVALID_FILE) << name;
+    EXPECT_TRUE(loaded.deliveries.empty()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zokap::test

@@ -1,0 +1,114 @@
+// Progressive, multi-scan and lossless files against independent programs, in both directions.
+#include <gtest/gtest.h>
+
+#include "codec/markers/markers.h"
+#include "filter/jpeg_streams.h"
+
+namespace zokap::test {
+namespace {
+
+// Runs a command that turns the file `in` into the file `out`, and must have nothing to complain of.
+Blob through(const std::string& command, const Blob& input, const std::string& script = "") {
+  const TempDir folder;
+  writeFile(folder / "in", input);
+  writeFile(folder / "script", blobOf(script));
+  const TempDir::Outcome outcome = folder.run(command);
+  EXPECT_EQ(outcome.status, 0) << command;
+  EXPECT_EQ(outcome.err, "") << command;
+  return readFile(folder / "out");
+}
+
+// A piece with detail and with smooth parts, whose sides end in the first block of an MCU of any sampling.
+const Blob& photograph() {
+  static const Blob PIECE =
+      through("pamcut 900 500 197 133 /usr/share/libjxl-testdata/jxl/flower/flower.pnm > out", {});
+  return PIECE;
+}
+
+// Noise, then rows in which each sample is as far as can be from the last, or half the range away.
+Picture extremes(int bits) {
+  Picture picture = noisePicture(33, 12, bits);
+  const int top = picture.maxSample();
+  for (int x = 0; x < picture.samplesPerRow(); ++x) {
+    const int levels[] = {x % 2 * top, top, 0, x % 2 * (top / 2 + 1), (x + 1) % 2 * top, top - x % 2 * (top / 2 + 1)};
+    for (int y = 0; y < 6; ++y) picture.setSample(x, 6 + y, levels[y]);
+  }
+  return picture;
+}
+
+TEST(ScansWithTools, EveryScriptDecodesElsewhereAsOurSequentialFileDoes) {
+  const Picture color = fromPnm(photograph());
+  const Picture grey = fromPnm(through("ppmtopgm in > out", photograph()));
+  const struct {
+    const Picture& picture;
+    int format, factor;
+  } cases[] = {
+      {color, FMT_JPEG_420, 15}, {color, FMT_JPEG_444, 2}, {color, FMT_JPEG_422, 255}, {grey, FMT_JPEG_444, 5}};
+  for (const auto& [picture, format, factor] : cases) {
+    const Blob expected = through("djpeg in > out", savePicture(picture, format, factor));
+    for (int passes = 1; passes <= 10; ++passes) {
+      EXPECT_TRUE(through("djpeg in > out", savePicture(picture, format, factor, passes)) == expected)
+          << "format " << format << " in " << passes;
+    }
+  }
+}
+
+TEST(ScansWithTools, TwelveBitScriptsDecodeElsewhereAsOurSequentialFileDoes) {
+  const Picture picture = extremes(12);
+  const Picture expected = fromPnm(through("jpeg in out", savePicture(picture, FMT_JPEG_444, 2)));
+  EXPECT_LE(difference(expected, picture).max, 64);
+  for (const int passes : {1, 2, 4, 10}) {
+    EXPECT_EQ(fromPnm(through("jpeg in out", savePicture(picture, FMT_JPEG_444, 2, passes))), expected) << passes;
+  }
+  EXPECT_EQ(loadPicture(through("jpeg -q 95 -h -v in out", toPnm(picture))),
+            loadPicture(through("jpeg -q 95 -h in out", toPnm(picture))));
+}
+
+TEST(ScansWithTools, RearrangedScansLoadAsTheirSequentialSource) {
+  const char* const scripts[] = {
+      "0; 1; 2;",
+      "1; 0 2;",
+      "0 2: 0 0 0 3; 1: 0 0 0 0; 2: 1 63 0 0; 0 2: 0 0 3 2; 0: 63 63 0 0; 0: 1 62 0 0; 0: 0 0 2 1; 2: 0 0 2 1;"
+      "1: 2 63 0 0; 1: 1 1 0 0; 0 2: 0 0 1 0;",
+      "0 1 2: 0 0 0 0; 0: 1 63 0 4; 0: 1 63 4 3; 0: 1 9 3 2; 0: 10 63 3 2; 0: 1 63 2 1; 0: 1 1 1 0; 0: 2 63 1 0;"
+      "1: 1 63 0 9; 2: 1 63 0 0; 1: 1 63 9 8; 1: 1 63 8 7; 1: 1 63 7 6; 1: 1 63 6 5; 1: 1 63 5 4; 1: 1 63 4 3;"
+      "1: 1 63 3 2; 1: 1 63 2 1; 1: 1 63 1 0;",
+  };
+  for (const std::string coding :
+       {"-sample 2x2", "-sample 1x1 -quality 100", "-sample 4x1,2x1,1x1", "-sample 1x4,1x1,1x2"}) {
+    const Blob source = through("cjpeg " + coding + " in > out", photograph());
+    const Picture expected = loadPicture(source);
+    for (const std::string restarts : {"", "-restart 1", "-restart 1B", "-restart 7B"}) {
+      SCOPED_TRACE(coding + " " + restarts);
+      EXPECT_EQ(loadPicture(through("jpegtran -progressive " + restarts + " in > out", source), {.passes = -2}),
+                expected);
+      for (const char* script : scripts) {
+        EXPECT_EQ(loadPicture(through("jpegtran -scans script " + restarts + " in > out", source, script)), expected)
+            << script;
+      }
+    }
+  }
+}
+
+TEST(ScansWithTools, LosslessIsExactInBothDirections) {
+  for (const int bits : {8, 12, 16, 24}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    const Picture picture = extremes(bits);
+    EXPECT_EQ(fromPnm(through("jpeg -c in out", savePicture(picture, FMT_JPEG_444, QF_LOSSLESS))), picture);
+    EXPECT_EQ(loadPicture(through("jpeg -p -c -h in out", toPnm(picture))), picture);
+    EXPECT_EQ(loadPicture(through("jpeg -p -c -h -z 66 in out", toPnm(picture))), picture);
+  }
+}
+
+// The tool writes only one predictor, so it vouches for the streams that the other tests make by hand.
+TEST(ScansWithTools, OurReadingOfThePredictorsIsShared) {
+  const Picture picture = extremes(16);
+  for (int predictor = 1; predictor <= 7; ++predictor) {
+    const Blob file = losslessStream(picture, {.predictor = predictor, .restartRows = 5});
+    EXPECT_EQ(fromPnm(through("jpeg in out", file)), picture) << predictor;
+    EXPECT_EQ(loadPicture(file), picture) << predictor;
+  }
+}
+
+}  // namespace
+}  // namespace zokap::test
