@@ -1,8 +1,6 @@
 #include "bitmap/gray_depth.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 #include <utility>
 

@@ -171,7 +171,6 @@ TEST(Model, EveryStorageKeepsTheRowsOfAPlainArray) {
 
 // Flat grey rows survive the lossy coding closely, and show any row out of place.
 TEST(Model, ColorStripsKeepTheRowsWithinTheirLoss) {
-  if (!colorStripsAvailable()) GTEST_SKIP() << "the module lacks its buffer exports";
   for (const int width : {1, 45}) {
     const ResourceWatch watch;
     std::mt19937 random(11);

@@ -150,13 +150,7 @@ TEST(Strips, FlipAndTurnKeepTheSourceWhenMemoryRunsOut) {
   });
 }
 
-class ColorStrips : public testing::Test {
-  void SetUp() override {
-    if (!colorStripsAvailable()) GTEST_SKIP() << "the module lacks its buffer exports";
-  }
-};
-
-TEST_F(ColorStrips, KeepAGradientCloselyThroughATurn) {
+TEST(ColorStrips, KeepAGradientCloselyThroughATurn) {
   Pixels pixels(33, std::vector<Pixel>(49));
   for (Pixel y = 0; y < 33; ++y) {
     for (Pixel x = 0; x < 49; ++x) pixels[y][x] = (5 * x) << 16 | (7 * y) << 8 | (200 - x - y);
@@ -170,14 +164,14 @@ TEST_F(ColorStrips, KeepAGradientCloselyThroughATurn) {
   EXPECT_LE(largestByteDifference(target, TestBitmap(turnedClockwise(pixels), 24)), 10);
 }
 
-TEST_F(ColorStrips, NoiseInANarrowStripOutgrowsTheFirstScratch) {
+TEST(ColorStrips, NoiseInANarrowStripOutgrowsTheFirstScratch) {
   const Pixels pixels = randomPixels(1, 40, 24);
   TestBitmap bitmap(pixels, 24, Storage::Strips);
   EXPECT_LE(largestByteDifference(bitmap, TestBitmap(pixels, 24)), 24);
   EXPECT_GT(stripStore(bitmap)->scratchSize, 32 * bitmap->bytesPerLine);
 }
 
-TEST_F(ColorStrips, MayBeAsWideAsTheirHeaderAllows) {
+TEST(ColorStrips, MayBeAsWideAsTheirHeaderAllows) {
   TestBitmap bitmap(65'535, 2, 24, Storage::Strips);
   bitmap.setRow(0, Blob(3 * 65'535, 90));
   bitmap.setRow(1, Blob(3 * 65'535, 90));

@@ -15,7 +15,6 @@
 #include "bitmap/record.h"
 #include "bitmap/rows.h"
 #include "bitmap/storage.h"
-#include "bitmap/strip/modules.h"
 #include "bitmap/swap_file.h"
 #include "bitmap/tiles.h"
 #include "platform/global_blocks.h"
@@ -231,13 +230,5 @@ class PaletteScreen {
  private:
   platform::MadeUpScreen madeUp_;
 };
-
-// Whether the module beside the test program can code 24-bit strips.
-inline bool colorStripsAvailable() {
-  StripCoder coder{};
-  if (stripLoadModule(STRIP_MODULE_CODEC, &coder) != STATUS_OK) return false;
-  stripUnloadModule(STRIP_MODULE_CODEC);
-  return true;
-}
 
 }  // namespace zokap::test
