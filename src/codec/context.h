@@ -12,6 +12,7 @@
 #include "codec/display.h"
 #include "codec/drivers/coder.h"
 #include "codec/drivers/scan.h"
+#include "codec/framing/tiff_target.h"
 #include "codec/layouts.h"
 #include "codec/stream/input.h"
 #include "codec/stream/output.h"
@@ -178,6 +179,7 @@ struct CodecContext {
   Display display;
   FieldData fields;
   PageData page;
+  TiffTarget tiff;
 
   InputStream input;
   OutputStream output;

@@ -5,6 +5,7 @@
 
 #include "filter/export.h"
 #include "filter/file_source.h"
+#include "metadata/tiff/pages.h"
 
 namespace zokap {
 namespace {
@@ -71,6 +72,24 @@ void fillResolution(const Density& density, ImageInfoRecord& info) {
   }
 }
 
+// A request that asked for a page beyond the last has already counted them.
+bool wantsPageCount(const InfoRequest& request, const CodecContext& ctx) {
+  return isTiffHeaded(ctx.kindOfFile) && request.pageCountRequest &&
+         (request.pageCountRequest->flags & PAGECOUNTF_WANTED) != 0 &&
+         ctx.page.pageNumber >= request.options.pageNumber;
+}
+
+// A chain that breaks off has as many pages as can be reached, but one that loops has no count.
+Status countPages(int32_t handle, int32_t& pageCount) {
+  constexpr uint32_t MOST_PAGES = 65535;
+  TiffFile file{.handle = handle};
+  if (tifOpenHeader(file) != STATUS_OK) return STATUS_OK;
+  uint32_t reached = MOST_PAGES;
+  if (tifSeekPage(file, reached) == ERR_INVALID_FILE) return ERR_INVALID_FILE;
+  pageCount = static_cast<int32_t>(reached);
+  return STATUS_OK;
+}
+
 }  // namespace
 
 void doFillInfo(const CodecContext& ctx, ImageInfoRecord& info) {
@@ -92,7 +111,7 @@ Status doInfo(const InfoRequest& request) {
   TRY(source.doReadHeaders(*ctx, request.options));
   if (ctx->frame.sampling.componentCount == 0) return ERR_INVALID_FILE;  // The stream ended before any frame.
   doFillInfo(*ctx, *request.info);
-  return STATUS_OK;
+  return wantsPageCount(request, *ctx) ? countPages(request.fileHandle, request.info->pageCount) : STATUS_OK;
 }
 
 }  // namespace zokap

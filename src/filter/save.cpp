@@ -4,6 +4,7 @@
 #include "filter/export.h"
 #include "filter/rows.h"
 #include "filter/save_segments.h"
+#include "metadata/tiff/page_add.h"
 #include "runtime/io.h"
 
 namespace zokap {
@@ -123,6 +124,25 @@ Status codeStrips(CodecContext& ctx, HostRows& host, int32_t file) {
   return STATUS_OK;
 }
 
+Status savePlainFile(CodecContext& ctx, HostRows& host, SaveRequest& request, File& file) {
+  file = File::create(request.fileName);
+  return file ? codeStrips(ctx, host, file.handle()) : ERR_FILE_CREATE;
+}
+
+// The page joins the file's chain only when all of it has been written.
+Status savePage(CodecContext& ctx, HostRows& host, SaveRequest& request, File& file) {
+  TiffFile container;
+  TRY_OK(tifOpenForWrite(request.fileName, file, container, request.pageInfo, request.saveFlags));
+  const bool isNew = (container.flags & TIFW_NEW_FILE) != 0;
+  ctx.tiff = {.tiffStart = container.fileSize,
+              .tiffNextIfd = container.nextIfd,
+              .pageIndex = static_cast<uint16_t>(std::min<uint32_t>(container.pageNumber, UINT16_MAX)),
+              .bigEndian = isNew ? (request.saveFlags2 & SAVEF2_MOTOROLA) != 0 : container.bigEndian(),
+              .tagList = request.tagList};
+  TRY_OK(codeStrips(ctx, host, file.handle()));
+  return tifLinkPage(container);
+}
+
 }  // namespace
 
 Status doSave(SaveRequest& request) {
@@ -137,9 +157,9 @@ Status doSave(SaveRequest& request) {
   ctx->writer.segmentProvider = SegmentProvider::to(segments);
   TRY(cdcSetStripGeometry(*ctx));  // A tile size that cannot be coded must not cost the existing file.
 
-  File file = File::create(request.fileName);
-  if (!file) return ERR_FILE_CREATE;
-  TRY_OK(segments.outcome(codeStrips(*ctx, host, file.handle())));
+  File file;
+  const auto saveInto = isTiffHeaded(ctx->kindOfFile) ? savePage : savePlainFile;
+  TRY_OK(segments.outcome(saveInto(*ctx, host, request, file)));
   return file.close() ? STATUS_OK : ERR_WRITE;
 }
 

@@ -5,6 +5,7 @@
 #include "codec/control/strips.h"
 #include "codec/drivers/encode.h"
 #include "codec/framing/kelm_writer.h"
+#include "codec/framing/tiff_writer.h"
 #include "codec/markers/writer.h"
 #include "codec/tables/default_tables.h"
 
@@ -25,6 +26,9 @@ Status writeHeaders(CodecContext& ctx) {
     case KIND_KELM:
       if (ctx.has(CCF_AVI1)) return hdrWriteField(ctx);
       return ctx.has(CCF_NO_HEADER) ? STATUS_CONTINUE : hdrWrite(ctx);
+    case KIND_TIFF_JPEG:
+    case KIND_TIFF_KELM:
+      return tifStartContainer(ctx);
     default:
       return ERR_INVALID_FILE;
   }
@@ -47,6 +51,7 @@ Status endFrame(CodecContext& ctx, int32_t tile) {
 Status finishStream(CodecContext& ctx) {
   ctx.codingState = CodingState::Idle;
   TRY(endFrame(ctx, ctx.strips.tileCount - 1));
+  if (isTiffHeaded(ctx.kindOfFile)) TRY(tifWriteStripTables(ctx));
   return bufFlush(ctx.output);
 }
 

@@ -6,6 +6,7 @@
 #include "codec/drivers/decode.h"
 #include "codec/framing/kelm_format.h"
 #include "codec/framing/kelm_reader.h"
+#include "codec/framing/tiff_reader.h"
 #include "codec/markers/reader.h"
 #include "runtime/byte_reader.h"
 
@@ -20,6 +21,9 @@ Status readHeaders(CodecContext& ctx) {
       return mkrReadHeaders(ctx);
     case KIND_KELM:
       return ctx.has(CCF_NO_HEADER | CCF_AVI1) ? hdrReadRaw(ctx) : hdrRead(ctx);
+    case KIND_TIFF_JPEG:
+    case KIND_TIFF_KELM:
+      return tifReadContainer(ctx);
     default:
       return ERR_INVALID_FILE;
   }

@@ -1,0 +1,207 @@
+#include "codec/framing/tiff_page.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "codec/context.h"
+#include "metadata/tiff/chain_walk.h"
+#include "metadata/tiff/tiff_file.h"
+
+namespace zokap {
+namespace {
+
+constexpr bool isOneOf(uint32_t value, std::initializer_list<uint32_t> choices) {
+  return std::ranges::find(choices, value) != choices.end();
+}
+
+constexpr Status require(bool condition) { return condition ? STATUS_CONTINUE : ERR_INVALID_FILE; }
+
+Status readEntryCount(TiffSource& source, uint32_t ifdOffset, uint16_t& count) {
+  TRY(require(ifdOffset >= TIFF_HEADER_SIZE));
+  TRY(source.readValues(ifdOffset, TIFF_SHORT, 1, &count));
+  return require(count <= TIFF_MAX_ENTRIES);
+}
+
+struct ChainCursor {
+  TiffSource* source;
+  uint32_t ifdOffset;
+};
+
+Status stepToNextPage(ChainCursor& cursor, bool& moved) {
+  uint16_t count = 0;
+  uint32_t next = 0;
+  TRY(readEntryCount(*cursor.source, cursor.ifdOffset, count));
+  TRY(cursor.source->readValues(tifEntryOffset(cursor.ifdOffset, count), TIFF_LONG, 1, &next));
+  moved = next >= TIFF_HEADER_SIZE;
+  if (moved) cursor.ifdOffset = next;
+  return STATUS_CONTINUE;
+}
+
+bool hasRightCount(const IfdEntry& entry) {
+  if (entry.tag == TAG_PAGE_NUMBER) return entry.count == 2;
+  return entry.count == 1 ||
+         !isOneOf(entry.tag, {TAG_NEW_SUBFILE_TYPE, TAG_IMAGE_WIDTH, TAG_IMAGE_LENGTH, TAG_COMPRESSION, TAG_PHOTOMETRIC,
+                              TAG_ORIENTATION, TAG_SAMPLES_PER_PIXEL, TAG_X_RESOLUTION, TAG_Y_RESOLUTION,
+                              TAG_PLANAR_CONFIGURATION, TAG_RESOLUTION_UNIT, TAG_TILE_WIDTH, TAG_TILE_LENGTH,
+                              TAG_JPEG_PROC, TAG_JPEG_INTERCHANGE_FORMAT, TAG_JPEG_INTERCHANGE_LENGTH,
+                              TAG_JPEG_RESTART_INTERVAL, TAG_JPEG_LOSSLESS_PREDICTORS, TAG_JPEG_POINT_TRANSFORMS});
+}
+
+bool isSubsampling(const IfdEntry& entry) {
+  return entry.type == TIFF_SHORT && entry.count == 2 && isOneOf(entry.firstShort(), {1, 2, 4}) &&
+         isOneOf(entry.secondShort(), {1, 2, 4});
+}
+
+// Six values, or three pairs; either may also be counted by its 32-bit halves.
+bool isReferenceBlackWhite(const IfdEntry& entry) {
+  constexpr uint32_t VALUES = 6;
+  if (entry.type == TIFF_LONG) return isOneOf(entry.count, {VALUES, 2 * VALUES});
+  return entry.type == TIFF_RATIONAL && isOneOf(entry.count, {VALUES / 2, VALUES});
+}
+
+Status checkEntry(const IfdEntry& entry) {
+  TRY(require(hasRightCount(entry)));
+  const uint32_t value = entry.number();
+  switch (entry.tag) {
+    case TAG_IMAGE_WIDTH:
+    case TAG_IMAGE_LENGTH:
+    case TAG_TILE_WIDTH:
+    case TAG_TILE_LENGTH:
+      return require(value <= MAX_IMAGE_SIDE);
+    case TAG_COMPRESSION:
+      return require(isOneOf(value, {COMPRESSION_OLD_JPEG, COMPRESSION_JPEG, COMPRESSION_RGB_JPEG, COMPRESSION_KELM_ALT,
+                                     COMPRESSION_KELM}));
+    case TAG_SAMPLES_PER_PIXEL:
+      return require(isOneOf(value, {1, 3, 4}));
+    case TAG_JPEG_TABLES:
+      return require(isOneOf(entry.type, {TIFF_UNDEFINED, TIFF_BYTE}));
+    case TAG_JPEG_PROC:
+      return require(isOneOf(value, {0, JPEG_PROC_BASELINE, JPEG_PROC_LOSSLESS}));
+    case TAG_YCBCR_SUBSAMPLING:
+      return require(isSubsampling(entry));
+    case TAG_YCBCR_POSITIONING:
+      return require(entry.type == TIFF_SHORT && entry.count == 1 &&
+                     isOneOf(value, {POSITIONING_CENTRED, POSITIONING_COSITED}));
+    case TAG_REFERENCE_BLACK_WHITE:
+      return require(isReferenceBlackWhite(entry));
+    default:
+      return STATUS_CONTINUE;
+  }
+}
+
+void takeEntry(const IfdEntry& entry, TiffPage& page) {
+  const uint32_t value = entry.number();
+  switch (entry.tag) {
+    case TAG_IMAGE_WIDTH:
+      page.width = value;
+      break;
+    case TAG_IMAGE_LENGTH:
+      page.height = value;
+      break;
+    case TAG_BITS_PER_SAMPLE:
+      page.bitsPerSample = entry;
+      break;
+    case TAG_COMPRESSION:
+      page.compression = value;
+      break;
+    case TAG_PHOTOMETRIC:
+      page.photometric = value;
+      break;
+    case TAG_ORIENTATION:
+      page.orientation = value;
+      break;
+    case TAG_SAMPLES_PER_PIXEL:
+      page.samplesPerPixel = value;
+      break;
+    case TAG_ROWS_PER_STRIP:
+      page.rowsPerStrip = value;
+      break;
+    case TAG_X_RESOLUTION:
+      page.xResolution = entry;
+      break;
+    case TAG_Y_RESOLUTION:
+      page.yResolution = entry;
+      break;
+    case TAG_PLANAR_CONFIGURATION:
+      page.separatePlanes = value == PLANAR_SEPARATE;
+      break;
+    case TAG_RESOLUTION_UNIT:
+      page.resolutionUnit = value;
+      break;
+    case TAG_TILE_WIDTH:
+      page.tileWidth = value;
+      break;
+    case TAG_TILE_LENGTH:
+      page.tileLength = value;
+      break;
+    case TAG_STRIP_OFFSETS:
+    case TAG_TILE_OFFSETS:
+      page.stripOffsets = entry;
+      break;
+    case TAG_STRIP_BYTE_COUNTS:
+    case TAG_TILE_BYTE_COUNTS:
+      page.stripByteCounts = entry;
+      break;
+    case TAG_JPEG_TABLES:
+      page.jpegTables = entry;
+      break;
+    case TAG_JPEG_PROC:
+      page.lossless = value == JPEG_PROC_LOSSLESS;
+      break;
+    case TAG_JPEG_INTERCHANGE_FORMAT:
+      page.interchangeOffset = value;
+      break;
+    case TAG_JPEG_RESTART_INTERVAL:
+      page.restartInterval = entry.firstShort();
+      break;
+    case TAG_JPEG_Q_TABLES:
+      page.quantTables = entry;
+      break;
+    case TAG_JPEG_DC_TABLES:
+      page.dcTables = entry;
+      break;
+    case TAG_JPEG_AC_TABLES:
+      page.acTables = entry;
+      break;
+    case TAG_LEGACY_LAYOUT:
+      page.legacyTag = true;
+      break;
+    case TAG_YCBCR_SUBSAMPLING:
+      page.subsampling = {entry.firstShort(), entry.secondShort()};
+      break;
+    case TAG_REFERENCE_BLACK_WHITE:
+      page.referenceBlackWhite = entry;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+Status tifFindPage(TiffSource& source, int32_t& pageNumber, uint32_t& ifdOffset) {
+  ChainCursor cursor{&source, 0};
+  TRY(source.readHeader(cursor.ifdOffset));
+  if (ifdOffset != 0) cursor.ifdOffset = ifdOffset;
+
+  auto page = static_cast<uint32_t>(pageNumber);
+  TRY(tifWalkChain<STATUS_CONTINUE>(cursor, page, stepToNextPage));
+  pageNumber = static_cast<int32_t>(page);
+  ifdOffset = cursor.ifdOffset;
+  return STATUS_CONTINUE;
+}
+
+Status tifReadPage(TiffSource& source, uint32_t ifdOffset, TiffPage& page) {
+  uint16_t count = 0;
+  TRY(readEntryCount(source, ifdOffset, count));
+  for (; count > 0; --count) {
+    IfdEntry entry{};
+    TRY(source.readEntry(entry));
+    TRY(checkEntry(entry));
+    takeEntry(entry, page);
+  }
+  if (page.samplesPerPixel == 0) page.samplesPerPixel = page.bitsPerSample.count;
+  return require(!page.separatePlanes || page.samplesPerPixel <= 1);
+}
+
+}  // namespace zokap
