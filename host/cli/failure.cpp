@@ -38,7 +38,7 @@ constexpr Meaning MEANINGS[] = {
           "the format or depth does not take this quality; use 2 to 255, or 0 for lossless JPEG, "
           "which 16 bits require"),
     MEANS(ERR_BAD_BITS_PER_PIXEL, "the format does not take this depth; try a jpeg format"),
-    MEANS(ERR_BUFFER_SHORT, "the file ends inside its headers; get a complete copy"),
+    MEANS(ERR_BUFFER_SHORT, "the file ends before any image data; it is cut short, or no image file at all"),
     MEANS(ERR_BAD_QUANT_SCALE, "the quality is out of range"),
     MEANS(ERR_BAD_FORMAT, "the format cannot be written"),
     MEANS(ERR_UNSUPPORTED_LAYOUT, "the pixel layout is not supported"),

@@ -103,7 +103,7 @@ TEST_F(Commands, ExtensionsAreListed) {
 }
 
 TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
-  dir.run("echo 'This is only text, and no image at all.' >text; head -c 5000 color.ppm >cut.ppm");
+  dir.run("seq 2000 >text; head -c 5000 color.ppm >cut.ppm");
   zokap("save grey.pgm old.tif --format tiff-jpeg-444 --quality 15");
   const std::string before = dir.run("ls; cksum text").out;
   const std::pair<std::string, std::string> cases[] = {
