@@ -1,0 +1,167 @@
+// Thumbnails outside Exif: raw ones saved and read back, and hand-built segments of the kinds that are only read.
+#include "filter/metadata_support.h"
+#include "support/resources.h"
+
+namespace zokap::test {
+namespace {
+
+using namespace std::string_literals;
+
+std::string jfif(const std::string& version, const std::string& thumbnail) {
+  return segment(0xE0, "JFIF\0"s + version + "\2\0\x32\0\x64"s + thumbnail);  // 50 by 100 dots per centimetre
+}
+std::string jfxx(const std::string& thumbnail) { return segment(0xE0, "JFXX\0"s + thumbnail); }
+std::string jfxxJpeg(const Blob& file) { return jfxx("\x10" + textOf(file)); }
+std::string indexedStamp() { return jfxx("\x11\2\1" + std::string(768, 'p') + "\1\2"); }
+
+struct StampedSave : Save {
+  StampedSave(int32_t format, TestBitmap& stamp, int32_t passes = 0) : Save(smoothPicture(24, 16, 24), format, 20) {
+    request.stamp = stamp;
+    request.passes = passes;
+  }
+};
+
+TestBitmap savedAndRead(TestBitmap& stamp, int32_t format = FMT_JPEG_444, int32_t passes = 0) {
+  const Blob file = StampedSave(format, stamp, passes).file();
+  EXPECT_EQ(loadPicture(file), loadPicture(savePicture(smoothPicture(24, 16, 24), format, 20, passes)));
+  TestBitmap read;
+  EXPECT_EQ(readStamp(file, read), STATUS_OK);
+  EXPECT_EQ(read->viewPerspective, uint32_t{VP_TOP_LEFT});
+  EXPECT_EQ(read->colorOrder, uint32_t{ORDER_RGB});
+  return read;
+}
+
+TEST(Stamp, RawStampsSurviveEveryFormat) {
+  TestBitmap color(Pixels{{0x010203, 0x040506, 0x070809}}, 24, Storage::Global);
+  TestBitmap indexed(randomPixels(5, 3, 8), 8, Storage::SwapFile);
+  const std::pair<int32_t, int32_t> formats[] = {{FMT_JPEG_420, 0}, {FMT_JPEG_444, 3},      {FMT_KELM, 0},
+                                                 {FMT_KELM, 3},     {FMT_TIFF_JPEG_444, 0}, {FMT_TIFF_KELM, 0}};
+  for (const auto& [format, passes] : formats) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(savedAndRead(color, format, passes).pixels(), (Pixels{{0x030201, 0x060504, 0x090807}}));
+    TestBitmap read = savedAndRead(indexed, format, passes);
+    EXPECT_EQ(read.pixels(), indexed.pixels());
+    EXPECT_TRUE(palEqualsQuads(read->palette, palGetFixed(8), 256));
+  }
+}
+
+TEST(Stamp, RawStampsAreWrittenAsDisplayed) {
+  const std::pair<uint32_t, Pixels> views[] = {
+      {VP_TOP_LEFT, {{1, 2, 3}, {4, 5, 6}}},        {VP_TOP_RIGHT, {{3, 2, 1}, {6, 5, 4}}},
+      {VP_BOTTOM_LEFT, {{4, 5, 6}, {1, 2, 3}}},     {VP_BOTTOM_RIGHT, {{6, 5, 4}, {3, 2, 1}}},
+      {VP_TURN_90, {{4, 1}, {5, 2}, {6, 3}}},       {VP_FLIP_TURN_90, {{1, 4}, {2, 5}, {3, 6}}},
+      {VP_FLIP_TURN_270, {{6, 3}, {5, 2}, {4, 1}}}, {VP_TURN_270, {{3, 6}, {2, 5}, {1, 4}}},
+  };
+  TestBitmap stamp(views[0].second, 24);
+  stamp->colorOrder = ORDER_RGB;
+  for (const auto& [view, displayed] : views) {
+    stamp->viewPerspective = view;
+    EXPECT_EQ(savedAndRead(stamp).pixels(), displayed) << view;
+  }
+}
+
+TEST(Stamp, UnfitStampsAreRefusedBeforeTheFileIsOpened) {
+  const struct {
+    int32_t format, passes;
+    int width, height, bits;
+    Status expected;
+  } cases[] = {
+      {FMT_JPEG_444, 0, 147, 148, 24, STATUS_OK},
+      {FMT_JPEG_444, 0, 148, 148, 24, ERR_STAMP_TOO_LARGE},
+      {FMT_JPEG_444, 0, 254, 255, 8, ERR_STAMP_TOO_LARGE},
+      {FMT_TIFF_JPEG_444, 0, 148, 148, 24, ERR_STAMP_TOO_LARGE},
+      {FMT_JPEG_444, 0, 120, 182, 24, STATUS_OK},  // 65,520 bytes: too many for the extended header alone
+      {FMT_KELM, 3, 120, 182, 24, ERR_STAMP_TOO_LARGE},
+      {FMT_KELM, 3, 147, 148, 24, STATUS_OK},
+      {FMT_KELM, 0, 255, 255, 24, STATUS_OK},
+      {FMT_KELM, 0, 256, 1, 8, ERR_STAMP_TOO_LARGE},
+      {FMT_JPEG_444, 0, 4, 4, 4, ERR_BAD_ARGUMENT},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(&item - cases);
+    TestBitmap stamp(item.width, item.height, item.bits);
+    MemoryFiles files;
+    EXPECT_EQ(StampedSave(item.format, stamp, item.passes).run(files, "file"), item.expected);
+    EXPECT_EQ(files.exists("file"), item.expected == STATUS_OK);
+    if (item.expected == STATUS_OK) {
+      EXPECT_EQ(savedAndRead(stamp, item.format, item.passes)->height, item.height);
+    }
+  }
+}
+
+TEST(Stamp, JfifThumbnailHasTheOrderOfItsVersion) {
+  for (const auto& [version, order] : {std::pair{"\1\1", ORDER_BGR}, {"\1\2", ORDER_RGB}}) {
+    TestBitmap stamp;
+    ASSERT_EQ(readStamp(jpegWith(jfif(version, "\1\2\1\2\3\4\5\6")), stamp), STATUS_OK);
+    EXPECT_EQ(stamp.pixels(), (Pixels{{0x030201}, {0x060504}}));
+    EXPECT_EQ(stamp->colorOrder, uint32_t{order});
+    EXPECT_EQ(stamp->xResolution, 127);
+    EXPECT_EQ(stamp->yResolution, 254);
+  }
+}
+
+TEST(Stamp, CodedThumbnailsLoadLikeFiles) {
+  const Blob color = jpegWith("", smoothPicture(21, 10, 24));
+  const Blob grey = savePicture(smoothPicture(21, 10, 8), FMT_JPEG_444, 10, 3);
+  const Blob halfHeight = savePicture(smoothPicture(21, 40, 24), FMT_KELM, QF_PRESET_8);
+  const std::pair resource(1036, std::string(28, '\0') + textOf(color));
+  const struct {
+    std::string segments;
+    Blob thumbnail;
+    uint32_t order;
+  } cases[] = {
+      {jfxxJpeg(color) + indexedStamp(), color, ORDER_BGR},
+      {indexedStamp() + jfxxJpeg(grey), grey, ORDER_RGB},
+      {jfxxJpeg(halfHeight), halfHeight, ORDER_BGR},
+      {photoshopSegment({{1037, "1234"}, resource}), color, ORDER_BGR},
+      {segment(0xE1, "not Exif") + photoshopSegment({{1028, "none"}}) + photoshopSegment({resource}), color, ORDER_RGB},
+  };
+  const ResourceWatch watch;
+  for (const auto& item : cases) {
+    SCOPED_TRACE(&item - cases);
+    TestBitmap stamp;
+    ASSERT_EQ(readStamp(jpegWith(item.segments), stamp), STATUS_OK);
+    EXPECT_EQ(pictureOf(stamp), loadPicture(item.thumbnail));
+    EXPECT_EQ(stamp->colorOrder, item.order);
+    EXPECT_EQ(bmpIsGray(stamp), stamp->bitsPerPixel == 8 ? GRAY_RISING : GRAY_NONE);
+  }
+}
+
+TEST(Stamp, UnusableThumbnailsCostNoOther) {
+  Blob undecodable = jpegWith("");
+  undecodable.at(textOf(undecodable).find("\xFF\xDB") + 4) = 3;  // renames a quantisation table
+  const std::string unusable[] = {
+      jfxxJpeg(jpegWith("", smoothPicture(40, 8, 12))),
+      jfxxJpeg(jpegWith("", smoothPicture(40, 8, 16))),
+      jfxxJpeg(undecodable),
+      jfxx("\x10\xFF"),
+      jfxx("\x13\2\2too short"),
+      jfif("\1\2", "\0\0"s),
+  };
+  const ResourceWatch watch;
+  for (const std::string& segment : unusable) {
+    SCOPED_TRACE(&segment - unusable);
+    for (const std::string& segments : {indexedStamp() + segment, segment + indexedStamp()}) {
+      TestBitmap stamp;
+      EXPECT_EQ(readStamp(jpegWith(segments), stamp), STATUS_OK);
+      EXPECT_EQ(stamp.pixels(), (Pixels{{1, 2}}));
+    }
+    TestBitmap none;
+    none->flags = BMF_ALLOCATED;
+    EXPECT_EQ(readStamp(jpegWith(segment), none), ERR_NO_STAMP);
+    EXPECT_EQ(none->flags, 0U);
+  }
+}
+
+TEST(Stamp, LackOfMemoryIsNotAbsence) {
+  const Blob file = jpegWith(indexedStamp() + jfxxJpeg(jpegWith("", smoothPicture(9, 9, 8))));
+  failEveryAllocation([&](ResourceWatch& watch, long n) {
+    TestBitmap stamp;
+    const int32_t status = watch.failing(n, [&] { return readStamp(file, stamp); });
+    EXPECT_TRUE(status == STATUS_OK || (status == ERR_NO_MEMORY && watch.refused())) << status;
+    EXPECT_EQ(stamp->width, status == STATUS_OK ? 9 : 0);
+  });
+}
+
+}  // namespace
+}  // namespace zokap::test
