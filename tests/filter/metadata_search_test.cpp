@@ -84,10 +84,15 @@ TEST(MetadataSearch, SavedCommentsComeBack) {
   const struct {
     int32_t format;
     bool hasTags;
-  } cases[] = {{FMT_JPEG_420, false}, {FMT_EXIF_JPEG_420, true}, {FMT_TIFF_JPEG_422, true}, {FMT_TIFF_KELM, true}};
+  } cases[] = {{FMT_JPEG_420, false},
+               {FMT_KELM, false},
+               {FMT_EXIF_JPEG_420, true},
+               {FMT_TIFF_JPEG_422, true},
+               {FMT_TIFF_KELM, true}};
   for (const auto [format, hasTags] : cases) {
     SCOPED_TRACE(format);
     Save save(smoothPicture(16, 16, 24), format, 20);
+    save.request.passes = 3;  // a sequential proprietary file has no place for a comment
     EXPECT_EQ(readComment(save.file(), CMT_DESCRIPTION, format), "");
     save.request.commentTable = comments.table();
     const Blob file = save.file();

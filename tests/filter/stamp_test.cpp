@@ -45,6 +45,26 @@ TEST(Stamp, RawStampsSurviveEveryFormat) {
   }
 }
 
+TEST(Stamp, EachTiffPageHasItsOwnEvenWhenTiled) {
+  MemoryFiles files;
+  for (const int page : {1, 2}) {
+    TestBitmap stamp(page, 1, 24);
+    StampedSave save(FMT_TIFF_JPEG_444, stamp);
+    save.request.pageInfo.page = page;
+    save.request.saveFlags2 = SAVEF2_TILES;
+    save.request.tileWidth = 16;
+    ASSERT_EQ(save.run(files, "file"), STATUS_OK);
+  }
+  for (const int page : {1, 2}) {
+    TestBitmap stamp;
+    StampRequest request{};
+    request.stampBitmap = stamp;
+    request.options.pageNumber = page;
+    EXPECT_EQ(callOn(files["file"], fltGetStamp, request), STATUS_OK);
+    EXPECT_EQ(stamp->width, page);
+  }
+}
+
 TEST(Stamp, RawStampsAreWrittenAsDisplayed) {
   const std::pair<uint32_t, Pixels> views[] = {
       {VP_TOP_LEFT, {{1, 2, 3}, {4, 5, 6}}},        {VP_TOP_RIGHT, {{3, 2, 1}, {6, 5, 4}}},

@@ -94,6 +94,12 @@ Status takeSegment(CodecContext& ctx, Segment& segment) {
   }
 }
 
+// A tiled TIFF page has its thumbnail among the shared tables, and a proprietary file its comment behind the header.
+Status takeAndShowSegment(CodecContext& ctx, Segment& segment) {
+  TRY(takeSegment(ctx, segment));
+  return ctx.reader.markerCallback ? ctx.reader.markerCallback(segment.code, segment.body) : STATUS_CONTINUE;
+}
+
 // Leaves the input at the stream's SOI, or at a comment that comes before it.
 Status findStartOfData(InputStream& in) {
   constexpr BytePair COMPOUND_FILE{0xD0, 0xCF};  // Such a document may hold JPEG streams, but is no image.
@@ -209,7 +215,7 @@ Status mkrReadTableBlock(CodecContext& ctx, int64_t position, uint32_t length, i
   for (Segment segment; end - bufTell(ctx.input) > 2 && segment.code != MKR_EOI;) {
     TRY(readSegment(ctx, segment));
     if (bufTell(ctx.input) > end) return ERR_INVALID_FILE;
-    TRY(takeSegment(ctx, segment));
+    TRY(takeAndShowSegment(ctx, segment));
     if (isTableMarker(segment.code)) ++tableSegments;
     if (isRestartMarker(segment.code)) TRY(mkrResync(ctx.input));
   }
@@ -225,7 +231,7 @@ Status mkrReadKelmSegments(CodecContext& ctx) {
       return STATUS_CONTINUE;
     }
     if (segment.code == MKR_SOF3 || isAppMarker(segment.code) || isRestartMarker(segment.code)) return ERR_INVALID_FILE;
-    TRY(takeSegment(ctx, segment));
+    TRY(takeAndShowSegment(ctx, segment));
     tableSeen = tableSeen || isTableMarker(segment.code);
   }
   return tableSeen ? STATUS_CONTINUE : ERR_INVALID_FILE;

@@ -7,7 +7,7 @@
 namespace zokap {
 
 // Finds the start of the stream and reads up to the data of its first scan, or to an earlier EOI.
-// The marker callback, if there is one, sees every segment.
+// The marker callback, if there is one, sees every segment, here and in the next two readers.
 Status mkrReadHeaders(CodecContext& ctx);
 
 // Reads a block of segments, such as TIFF's JPEGTables, and counts its DHT and DQT segments.
