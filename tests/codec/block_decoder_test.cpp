@@ -64,7 +64,8 @@ void putPixel(const BlockFormat& format, model::Triple samples, int x, int y, Bl
   }
 }
 
-// Blocks of every kind in turn: flat, smooth, busy, and with values that only corrupt data has.
+// Flat, smooth and busy blocks, and ones with values that only corrupt data has. Some get one stray coefficient
+// anywhere, which a shortcut for sparse blocks must not overlook.
 CoefficientBlock randomBlock(std::mt19937& random, const model::Block& steps, int precision) {
   constexpr struct {
     int count, amplitude;
@@ -75,6 +76,7 @@ CoefficientBlock randomBlock(std::mt19937& random, const model::Block& steps, in
     const int value = static_cast<int>(random() % (2 * amplitude)) - amplitude;
     block.values[zigzagOrder[k]] = static_cast<int16_t>(value * (1 << (precision - 8)) / steps[zigzagOrder[k]]);
   }
+  if (random() % 4 == 0) block.values[random() % BLOCK_SIZE] = 40;
   return block;
 }
 

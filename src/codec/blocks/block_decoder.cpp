@@ -10,7 +10,8 @@ constexpr int COLOR_COMPONENTS = 3;
 
 InverseDct* chooseTransform(const BlockFormat& format) {
   if (format.precision == DEEP_PRECISION) return dctInverseInt12;
-  return format.method == DCT_INT ? dctInverseInt : fastestKernels().transforms(format.method).inverse;
+  if (format.method == DCT_INT) return dctInverseInt;
+  return format.method == DCT_MMX ? fastestKernels().dctInverseMmx : fastestKernels().dctInverseSse;
 }
 
 // One component, or two, which make no colour either.
@@ -21,13 +22,13 @@ McuDecodeFn* chooseGreyConverter(const BlockFormat& format) {
   }
   if (format.sampling.componentCount > 1) return mcuFirstComponentToGrey;
   const bool lanes = format.method != DCT_INT && !deep && format.pixelCode == PIX_8BIT;
-  return lanes ? fastestKernels().blockToGrey : mcuBlockToGrey;
+  return lanes ? fastestKernels().mcuBlockToGreyMmx : mcuBlockToGrey;
 }
 
 McuDecodeFn* chooseYccConverter(const BlockFormat& format) {
   const ChromaLayout layout = chromaLayoutOf(format.sampling);
   const bool lanes = format.method != DCT_INT && format.pixelCode == PIX_BGR24 && layout != CHROMA_LAYOUT_COUNT;
-  return lanes ? fastestKernels().yccToRgb[layout] : mcuYccAnyToPixels;
+  return lanes ? fastestKernels().mcuYccToRgbMmx[layout] : mcuYccAnyToPixels;
 }
 
 McuDecodeFn* chooseConverter(const BlockFormat& format) {

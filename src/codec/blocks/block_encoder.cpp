@@ -19,23 +19,22 @@ bool readsPixelCode(const BlockFormat& format) {
 }
 
 ForwardDct* chooseTransform(const BlockFormat& format) {
-  const bool deep = format.precision == DEEP_PRECISION;
-  if (format.method == DCT_INT) return deep ? dctForwardInt12 : dctForwardInt;
-  const LaneTransforms& transforms = fastestKernels().transforms(format.method);
-  return deep ? transforms.forward12 : transforms.forward;
+  const LaneKernels& kernels = fastestKernels();
+  const ForwardDcts byMethod[] = {kernels.dctForwardInt, kernels.dctForwardMmx, kernels.dctForwardSse};
+  return format.precision == DEEP_PRECISION ? byMethod[format.method].twelveBits : byMethod[format.method].eightBits;
 }
 
 McuEncodeFn* chooseConverter(const BlockFormat& format) {
   const bool lanes = format.method != DCT_INT;
   if (format.sampling == GREY_SAMPLING) {
     if (format.precision == DEEP_PRECISION) return mcuGrey12ToBlock;
-    return lanes && format.pixelCode == PIX_8BIT ? fastestKernels().greyToBlock : mcuGreyToBlock;
+    return lanes && format.pixelCode == PIX_8BIT ? fastestKernels().mcuGreyToBlockMmx : mcuGreyToBlock;
   }
   const ChromaLayout layout = chromaLayoutOf(format.sampling);
   if (layout == CHROMA_LAYOUT_COUNT) return nullptr;
   if (format.colorModel == ColorModel::Lab) return mcuRgbToLab[layout];
   if (format.colorModel == ColorModel::Yuyv) return mcuYuyvToYcc[layout];
-  return lanes && format.pixelCode == PIX_BGR24 ? fastestKernels().rgbToYcc[layout] : mcuRgbToYcc[layout];
+  return lanes && format.pixelCode == PIX_BGR24 ? fastestKernels().mcuRgbToYccMmx[layout] : mcuRgbToYcc[layout];
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "codec/blocks/color_setup.h"
 #include "codec/blocks/pixel_packing.h"
 #include "codec/blocks/ycc_tables.h"
-#include "runtime/bytes.h"
+#include "codec/lanes/kernels.h"
 
 namespace zokap {
 namespace {
@@ -14,36 +14,51 @@ namespace {
 constexpr int INK_COUNT = 4;
 constexpr int MAX_LEVEL_12 = 4095;
 
-// One component's samples along a row of pixels, one for each pixel.
+// What one component gives each pixel of a row: `convert` of the sample that covers it. Rows like these, one value to a
+// pixel, make the loops that combine the components simple enough for the compiler to vectorise.
+template <auto convert>
 class FullRow {
  public:
-  FullRow(const SamplePlane& plane, int y, int count) : samples_(plane.row(y / plane.repeatY)) {
-    if (plane.repeatX == 1) return;
-    // Always writing the longest repetition is quicker than a loop of varying length.
-    for (int x = 0; x < count; x += plane.repeatX) {
-      std::fill_n(&repeated_[x], MAX_SAMPLING_FACTOR, *samples_++);
+  using Value = decltype(convert(0));
+
+  FullRow(const SamplePlane& plane, int y, int count) {
+    const int16_t* samples = plane.row(y / plane.repeatY);
+    if (plane.repeatX == 1) {
+      std::transform(samples, samples + count, values_, convert);
+      return;
     }
-    samples_ = repeated_;
+    // Always writing the longest repetition is quicker than a loop of varying length.
+    for (int x = 0; x < count; x += plane.repeatX) std::fill_n(&values_[x], MAX_SAMPLING_FACTOR, convert(*samples++));
   }
 
-  FullRow(const FullRow&) = delete;
-  FullRow& operator=(const FullRow&) = delete;
-
-  int operator[](int x) const { return samples_[x]; }
+  [[nodiscard]] const Value* data() const { return values_; }
+  const Value& operator[](int x) const { return values_[x]; }
 
  private:
-  const int16_t* samples_;
-  int16_t repeated_[MAX_RUN_WIDTH + MAX_SAMPLING_FACTOR];
+  Value values_[MAX_RUN_WIDTH + MAX_SAMPLING_FACTOR];
 };
 
 // A sample with its level shift: 64 times an 8-bit level, or 4 times a 12-bit one.
-int level14(int sample) { return (sample >> 2) + (MID_LEVEL << CHANNEL_FRACTION_BITS); }
+int16_t level14(int sample) { return static_cast<int16_t>((sample >> 2) + (MID_LEVEL << CHANNEL_FRACTION_BITS)); }
 
-uint8_t limitChannel(int sum) { return static_cast<uint8_t>(std::clamp(sum >> CHANNEL_FRACTION_BITS, 0, MAX_LEVEL)); }
+// Every sum fits 16 bits.
+uint8_t limitChannel(int sum) {
+  const auto level = static_cast<int16_t>(static_cast<int16_t>(sum) >> CHANNEL_FRACTION_BITS);
+  return static_cast<uint8_t>(std::clamp<int16_t>(level, 0, MAX_LEVEL));
+}
 
 uint8_t truncatedLevel(int sample) { return static_cast<uint8_t>((sample >> 8) + MID_LEVEL); }
+uint8_t invertedLevel(int sample) { return static_cast<uint8_t>(MAX_LEVEL - truncatedLevel(sample)); }
 uint8_t roundedLevel(int sample) { return limitChannel(level14(sample) + CHANNEL_ROUNDING); }
-int roundedLevel12(int sample) { return std::min((level14(sample) + 2) >> 2, MAX_LEVEL_12); }
+uint16_t roundedLevel12(int sample) {
+  return static_cast<uint16_t>(std::min((level14(sample) + 2) >> 2, MAX_LEVEL_12));
+}
+
+template <const auto& TABLE>
+ChromaParts chromaParts(int sample) {
+  constexpr int QUARTER_LEVEL_BITS = 6;
+  return TABLE[(sample >> QUARTER_LEVEL_BITS) & (CHROMA_STEPS - 1)];
+}
 
 // Makes the first `count` pixels of row y as 24-bit pixels.
 using BgrRowFn = void(const McuConversion& conversion, int y, int count, uint8_t* bgr);
@@ -62,89 +77,80 @@ void writeColorRows(BgrRowFn* makeRow, const McuConversion& conversion, const Ou
   }
 }
 
-// Writes one component's levels STEP bytes apart.
-template <int STEP, uint8_t toLevel(int) = truncatedLevel>
-void spreadLevels(const SamplePlane& plane, int y, int count, uint8_t* target) {
-  const FullRow samples(plane, y, count);
-  for (int x = 0; x < count; ++x) target[x * STEP] = toLevel(samples[x]);
-}
-
-template <uint8_t toLevel(int)>
+template <auto toLevel>
 void makeGreyRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
-  for (int channel = 0; channel < BGR_BYTES; ++channel) {
-    spreadLevels<BGR_BYTES, toLevel>(conversion.planes[0], y, count, bgr + channel);
-  }
+  const FullRow<toLevel> grey(conversion.planes[0], y, count);
+  fastestKernels().interleaveChannels(grey.data(), grey.data(), grey.data(), count, bgr);
 }
 
-template <uint8_t toLevel(int)>
-void writeGreyRows(const McuConversion& conversion, const OutputRows& output) {
-  if (conversion.pixelCode != PIX_8BIT) {
-    writeColorRows(makeGreyRow<toLevel>, conversion, output);
-    return;
-  }
+// For the pixel codes whose pixels are the first component's levels as they are.
+template <auto toLevel>
+void writeLevelRows(const McuConversion& conversion, const OutputRows& output) {
   for (int y = 0; y < output.rowCount; ++y) {
-    spreadLevels<1, toLevel>(conversion.planes[0], y, output.columns(), output.start(y, PIX_8BIT));
+    const FullRow<toLevel> levels(conversion.planes[0], y, output.columns());
+    std::memcpy(output.start(y, conversion.pixelCode), levels.data(), output.columns() * sizeof levels[0]);
   }
 }
 
-void writeGrey12Words(const FullRow& samples, int count, uint8_t* row) {
-  for (int x = 0; x < count; ++x) store<uint16_t>(row + 2 * x, roundedLevel12(samples[x]));
+template <auto toLevel>
+void writeGreyRows(const McuConversion& conversion, const OutputRows& output) {
+  if (conversion.pixelCode == PIX_8BIT) {
+    writeLevelRows<toLevel>(conversion, output);
+  } else {
+    writeColorRows(makeGreyRow<toLevel>, conversion, output);
+  }
 }
 
-void writeGrey12Pairs(const FullRow& samples, int count, uint8_t* row) {
-  uint8_t packed[pixelBytes(PIX_GREY12, MAX_RUN_WIDTH)];
-  for (int x = 0; x < count; x += 2) {
-    const Grey12Pair pair{roundedLevel12(samples[x]), roundedLevel12(samples[x + 1])};
-    pair.write(&packed[x / 2 * Grey12Pair::BYTES]);
+void writePackedGrey12Rows(const McuConversion& conversion, const OutputRows& output) {
+  const int count = output.columns();
+  for (int y = 0; y < output.rowCount; ++y) {
+    const FullRow<roundedLevel12> levels(conversion.planes[0], y, count + count % 2);
+    uint8_t packed[pixelBytes(PIX_GREY12, MAX_RUN_WIDTH)];
+    for (int x = 0; x < count; x += 2) Grey12Pair{levels[x], levels[x + 1]}.write(&packed[x / 2 * Grey12Pair::BYTES]);
+    std::memcpy(output.start(y, PIX_GREY12), packed, pixelBytes(PIX_GREY12, static_cast<size_t>(count)));
   }
-  std::memcpy(row, packed, pixelBytes(PIX_GREY12, static_cast<size_t>(count)));
 }
 
 void makeYccRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
-  const FullRow luma(conversion.planes[0], y, count);
-  const FullRow cb(conversion.planes[1], y, count);
-  const FullRow cr(conversion.planes[2], y, count);
-  const auto chromaIndex = [](int sample) { return (sample >> 6) & (CHROMA_STEPS - 1); };
+  const FullRow<level14> luma(conversion.planes[0], y, count);
+  const FullRow<chromaParts<cbContribution>> cb(conversion.planes[1], y, count);
+  const FullRow<chromaParts<crContribution>> cr(conversion.planes[2], y, count);
+  uint8_t blue[MAX_RUN_WIDTH], green[MAX_RUN_WIDTH], red[MAX_RUN_WIDTH];
   for (int x = 0; x < count; ++x) {
-    const int base = level14(luma[x]);
-    const ChromaParts blue = cbContribution[chromaIndex(cb[x])];
-    const ChromaParts red = crContribution[chromaIndex(cr[x])];
-    *bgr++ = limitChannel(base + blue.own);
-    *bgr++ = limitChannel(base + blue.green + red.green);
-    *bgr++ = limitChannel(base + red.own);
+    blue[x] = limitChannel(luma[x] + cb[x].own);
+    green[x] = limitChannel(luma[x] + cb[x].green + cr[x].green);
+    red[x] = limitChannel(luma[x] + cr[x].own);
   }
+  fastestKernels().interleaveChannels(blue, green, red, count, bgr);
 }
 
-void makeRgbRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
-  for (int c = 0; c < BGR_BYTES; ++c) {
-    spreadLevels<BGR_BYTES>(conversion.planes[c], y, count, bgr + BGR_BYTES - 1 - c);
-  }
+// The levels of three components as the bytes of a pixel, in the given order.
+template <int... COMPONENTS>
+void interleaveLevels(const McuConversion& conversion, int y, int count, uint8_t* pixels) {
+  fastestKernels().interleaveChannels(FullRow<truncatedLevel>(conversion.planes[COMPONENTS], y, count).data()..., count,
+                                      pixels);
 }
 
 void makeLabRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
   BgrRow lab;
-  for (int c = 0; c < BGR_BYTES; ++c) spreadLevels<BGR_BYTES>(conversion.planes[c], y, count, lab + c);
+  interleaveLevels<0, 1, 2>(conversion, y, count, lab);
   convertRow(conversion.converter, lab, bgr, count);
 }
 
-uint8_t invertedLevel(int sample) { return static_cast<uint8_t>(MAX_LEVEL - truncatedLevel(sample)); }
-
-// The formula converter gives K no weight at the codec's settings, so the other inks take it over.
-void foldBlack(uint8_t* inks, int count) {
-  for (; count > 0; --count, inks += INK_COUNT) {
-    for (int c = 0; c < INK_COUNT - 1; ++c) inks[c] = clrFoldBlack(inks[c], inks[INK_COUNT - 1]);
-  }
-}
-
-template <ColorModel MODEL>
+// The formula converter gives K no weight at the codec's settings, so on its route the other inks take K over.
+template <auto toLevel, ColorSpace SPACE>
 void makeInkRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
-  constexpr auto TO_LEVEL = MODEL == ColorModel::Cmyk ? truncatedLevel : invertedLevel;
-  uint8_t inks[MAX_RUN_WIDTH * INK_COUNT];
-  for (int c = 0; c < INK_COUNT; ++c) {
-    spreadLevels<INK_COUNT, TO_LEVEL>(conversion.planes[c], y, count, inks + c);
+  const auto row = [&](int component) { return FullRow<toLevel>(conversion.planes[component], y, count); };
+  const FullRow<toLevel> colors[] = {row(0), row(1), row(2)};
+  const FullRow<toLevel> black = row(3);
+  uint8_t inks[MAX_RUN_WIDTH][INK_COUNT];
+  for (int x = 0; x < count; ++x) {
+    for (int c = 0; c < INK_COUNT - 1; ++c) {
+      inks[x][c] = SPACE == CS_CMYK ? clrFoldBlack(colors[c][x], black[x]) : colors[c][x];
+    }
+    inks[x][INK_COUNT - 1] = black[x];
   }
-  if (MODEL != ColorModel::AdobeYcck) foldBlack(inks, count);
-  convertRow(conversion.converter, inks, bgr, count);
+  convertRow(conversion.converter, reinterpret_cast<const uint8_t*>(inks), bgr, count);
 }
 
 }  // namespace
@@ -158,11 +164,10 @@ void mcuFirstComponentToGrey(const McuConversion& conversion, const OutputRows& 
 }
 
 void mcuBlockToGrey12(const McuConversion& conversion, const OutputRows& output) {
-  const PixelCode code = conversion.pixelCode;
-  const auto writeRow = code == PIX_GREY12 ? writeGrey12Pairs : writeGrey12Words;
-  const int count = output.columns();
-  for (int y = 0; y < output.rowCount; ++y) {
-    writeRow(FullRow(conversion.planes[0], y, count + count % 2), count, output.start(y, code));
+  if (conversion.pixelCode == PIX_GREY12) {
+    writePackedGrey12Rows(conversion, output);
+  } else {
+    writeLevelRows<roundedLevel12>(conversion, output);
   }
 }
 
@@ -171,7 +176,7 @@ void mcuYccAnyToPixels(const McuConversion& conversion, const OutputRows& output
 }
 
 void mcuRgbAnyToPixels(const McuConversion& conversion, const OutputRows& output) {
-  writeColorRows(makeRgbRow, conversion, output);
+  writeColorRows(interleaveLevels<2, 1, 0>, conversion, output);
 }
 
 void mcuLabToPixels(const McuConversion& conversion, const OutputRows& output) {
@@ -179,15 +184,15 @@ void mcuLabToPixels(const McuConversion& conversion, const OutputRows& output) {
 }
 
 void mcuCmykToPixels(const McuConversion& conversion, const OutputRows& output) {
-  writeColorRows(makeInkRow<ColorModel::Cmyk>, conversion, output);
+  writeColorRows(makeInkRow<truncatedLevel, CS_CMYK>, conversion, output);
 }
 
 void mcuAdobeCmykToPixels(const McuConversion& conversion, const OutputRows& output) {
-  writeColorRows(makeInkRow<ColorModel::AdobeCmyk>, conversion, output);
+  writeColorRows(makeInkRow<invertedLevel, CS_CMYK>, conversion, output);
 }
 
 void mcuAdobeYcckToPixels(const McuConversion& conversion, const OutputRows& output) {
-  writeColorRows(makeInkRow<ColorModel::AdobeYcck>, conversion, output);
+  writeColorRows(makeInkRow<invertedLevel, CS_YCCK>, conversion, output);
 }
 
 }  // namespace zokap

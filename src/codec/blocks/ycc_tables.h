@@ -38,7 +38,7 @@ inline constexpr int CHROMA_STEPS = 1024;
 
 // What one chroma component adds to its own channel, blue or red, and to green. The rounding of the
 // sum is included: whole in the first, and half in the second, since green gets two of them.
-struct ChromaParts {
+struct alignas(4) ChromaParts {
   int16_t own;
   int16_t green;
 };

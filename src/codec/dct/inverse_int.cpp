@@ -57,7 +57,7 @@ void transformBlock(const CoefficientBlock& block, const DecoderQuantTable& tabl
 
 template <int16_t toSample(int64_t)>
 void transformRow(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table, SampleRows output) {
-  for (; !row.done(); output.samples += BLOCK_SIDE) {
+  for (; row.blocksLeft() > 0; output.samples += BLOCK_SIDE) {
     transformBlock<toSample>(blocks[row.next()], table, output);
   }
 }

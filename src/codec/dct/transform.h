@@ -1,5 +1,5 @@
-// The forward and inverse discrete cosine transforms, one row of blocks at a call, and their plain
-// integer forms. The lane forms of the MMX and SSE methods come from codec/lanes/kernels.h.
+// The interface of the forward and inverse discrete cosine transforms, which do one row of blocks at a call. Those that
+// fit 16-bit lanes come from codec/lanes/kernels.h.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,7 @@ class BlockRow {
   BlockRow(int blocksPerMcu, size_t mcuStep, int mcuCount)
       : perMcu_(blocksPerMcu), gap_(mcuStep - static_cast<size_t>(blocksPerMcu)), left_(blocksPerMcu * mcuCount) {}
 
-  [[nodiscard]] bool done() const { return left_ <= 0; }
+  [[nodiscard]] int blocksLeft() const { return left_; }
 
   // The index of the next block. When none is left, that of the last one again.
   size_t next() {
@@ -57,15 +57,16 @@ class BlockRow {
   size_t index_ = 0;
 };
 
-// Transforms and quantises eight rows of samples into blocks in zigzag order, with their masks.
-using ForwardDct = void(SampleRows input, const EncoderQuantTable& table, BlockRow row, CoefficientBlock* blocks,
+// Transforms and quantises eight rows of samples into blocks in zigzag order, with their masks. The
+// samples serve as working storage.
+using ForwardDct = void(SampleRows samples, const EncoderQuantTable& table, BlockRow row, CoefficientBlock* blocks,
                         NonZeroMask* masks);
 
 // Dequantises and transforms blocks in natural order into eight rows of clamped samples.
 using InverseDct = void(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table,
                         SampleRows output);
 
-ForwardDct dctForwardInt, dctForwardInt12;
+// The plain method, and every method at 12 bits.
 InverseDct dctInverseInt, dctInverseInt12;
 
 }  // namespace zokap

@@ -103,10 +103,12 @@ class Avx2Lanes {
   friend W operator+(W a, W b) { return _mm256_add_epi16(a.v_, b.v_); }
   friend W operator-(W a, W b) { return _mm256_sub_epi16(a.v_, b.v_); }
   friend W operator*(W a, W b) { return _mm256_mullo_epi16(a.v_, b.v_); }
+  friend W operator|(W a, W b) { return _mm256_or_si256(a.v_, b.v_); }
   friend W operator^(W a, W b) { return _mm256_xor_si256(a.v_, b.v_); }
   friend W operator<<(W a, int bits) { return _mm256_slli_epi16(a.v_, bits); }
   friend W operator>>(W a, int bits) { return _mm256_srai_epi16(a.v_, bits); }
   friend W shiftRightUnsigned(W a, int bits) { return _mm256_srli_epi16(a.v_, bits); }
+  friend bool isZero(W a) { return _mm256_testz_si256(a.v_, a.v_) != 0; }
   friend W halveRoundingUp(W a) { return _mm256_avg_epu16(a.v_, _mm256_setzero_si256()); }
   friend W mulHigh(W a, W b) { return _mm256_mulhi_epi16(a.v_, b.v_); }
   friend W mulRounded(W a, W b) { return _mm256_mulhrs_epi16(a.v_, b.v_); }
@@ -117,6 +119,11 @@ class Avx2Lanes {
   friend W pairSums(W a, W b) {
     const __m256i ones = _mm256_set1_epi16(1);
     return ungroup(_mm256_packs_epi32(_mm256_madd_epi16(a.v_, ones), _mm256_madd_epi16(b.v_, ones)));
+  }
+
+  template <int COUNT>
+  static W dropLanes(W a) {
+    return _mm256_srli_si256(a.v_, 2 * COUNT);
   }
 
   template <int RUN>

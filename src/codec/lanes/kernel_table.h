@@ -10,21 +10,22 @@
 
 namespace zokap {
 
-template <typename W, typename Forward, typename Product>
-inline constexpr LaneTransforms laneTransforms{
-    .forward = dctForwardLanes<W, Forward, MULTIPLIER_BITS>,
-    .forward12 = dctForwardLanes<W, Forward, MULTIPLIER_BITS_12>,
-    .inverse = dctInverseLanes<W, Product>,
-};
+template <typename W, typename Method>
+inline constexpr ForwardDcts forwardDcts{dctForwardLanes<W, Method, MULTIPLIER_BITS>,
+                                         dctForwardLanes<W, Method, MULTIPLIER_BITS_12>};
 
 template <typename W>
 inline constexpr LaneKernels kernelTable{
-    .mmx = laneTransforms<W, MmxForward, MmxProduct>,
-    .sse = laneTransforms<W, SseForward, SseProduct>,
-    .greyToBlock = mcuGreyToBlockLanes<W>,
-    .rgbToYcc = {mcuRgbToYccLanes<W, 1, 1>, mcuRgbToYccLanes<W, 2, 1>, mcuRgbToYccLanes<W, 2, 2>},
-    .blockToGrey = mcuBlockToGreyLanes<W>,
-    .yccToRgb = {mcuYccToRgbLanes<W, 1, 1>, mcuYccToRgbLanes<W, 2, 1>, mcuYccToRgbLanes<W, 2, 2>},
+    .dctForwardInt = forwardDcts<W, IntForward>,
+    .dctForwardMmx = forwardDcts<W, MmxForward>,
+    .dctForwardSse = forwardDcts<W, SseForward>,
+    .dctInverseMmx = dctInverseLanes<W, MmxProduct>,
+    .dctInverseSse = dctInverseLanes<W, SseProduct>,
+    .mcuGreyToBlockMmx = mcuGreyToBlockLanes<W>,
+    .mcuRgbToYccMmx = {mcuRgbToYccLanes<W, 1, 1>, mcuRgbToYccLanes<W, 2, 1>, mcuRgbToYccLanes<W, 2, 2>},
+    .mcuBlockToGreyMmx = mcuBlockToGreyLanes<W>,
+    .mcuYccToRgbMmx = {mcuYccToRgbLanes<W, 1, 1>, mcuYccToRgbLanes<W, 2, 1>, mcuYccToRgbLanes<W, 2, 2>},
+    .interleaveChannels = interleaveLanes<W>,
 };
 
 }  // namespace zokap

@@ -1,5 +1,5 @@
-// The routines of the MMX and SSE methods. Each is written once over a lane type and compiled for
-// SSE2 and for AVX2; both give the same results to the bit.
+// The routines that work in 16-bit lanes. Each is written once over a lane type and compiled for SSE2 and for AVX2;
+// both give the same results to the bit.
 #pragma once
 
 #include "codec/blocks/converter.h"
@@ -8,29 +8,35 @@
 
 namespace zokap {
 
-struct LaneTransforms {
-  ForwardDct* forward;
-  ForwardDct* forward12;
-  InverseDct* inverse;
+struct ForwardDcts {
+  ForwardDct* eightBits;
+  ForwardDct* twelveBits;
 };
 
+// Writes `count` pixels of three bytes from a row of each. The rows hold whole converter steps.
+using InterleaveFn = void(const uint8_t* first, const uint8_t* second, const uint8_t* third, int count,
+                          uint8_t* pixels);
+
 struct LaneKernels {
-  LaneTransforms mmx;
-  LaneTransforms sse;
+  ForwardDcts dctForwardInt;
+  ForwardDcts dctForwardMmx;
+  ForwardDcts dctForwardSse;
+  InverseDct* dctInverseMmx;
+  InverseDct* dctInverseSse;
 
-  // The two methods share their converters.
-  McuEncodeFn* greyToBlock;
-  ByChromaLayout<McuEncodeFn> rgbToYcc;
-  McuDecodeFn* blockToGrey;
-  ByChromaLayout<McuDecodeFn> yccToRgb;
+  // The converters of the MMX method, which the SSE method shares.
+  McuEncodeFn* mcuGreyToBlockMmx;
+  ByChromaLayout<McuEncodeFn> mcuRgbToYccMmx;
+  McuDecodeFn* mcuBlockToGreyMmx;
+  ByChromaLayout<McuDecodeFn> mcuYccToRgbMmx;
 
-  [[nodiscard]] const LaneTransforms& transforms(DctMethod method) const { return method == DCT_MMX ? mmx : sse; }
+  InterleaveFn* interleaveChannels;
 };
 
 extern const LaneKernels sse2Kernels;
 extern const LaneKernels avx2Kernels;
 
 // The widest kernels that this processor runs.
-const LaneKernels& fastestKernels();
+inline const LaneKernels& fastestKernels() { return cpuHasAvx2() ? avx2Kernels : sse2Kernels; }
 
 }  // namespace zokap

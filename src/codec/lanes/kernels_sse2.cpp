@@ -5,6 +5,4 @@ namespace zokap {
 
 constinit const LaneKernels sse2Kernels = kernelTable<Sse2Lanes>;
 
-const LaneKernels& fastestKernels() { return cpuHasAvx2() ? avx2Kernels : sse2Kernels; }
-
 }  // namespace zokap

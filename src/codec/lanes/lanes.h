@@ -39,6 +39,14 @@ inline W scaledBy(W x) {
   return K > INT16_MAX ? product + x : product;
 }
 
+// The first lane of each group in all its lanes.
+template <typename W>
+inline W spreadFirstLane(W x) {
+  x = W::template zip<1>(x, x).low;
+  x = W::template zip<2>(x, x).low;
+  return W::template zip<4>(x, x).low;
+}
+
 // One of the three rounds of a transposition: zips the rows that lie DISTANCE apart.
 template <int DISTANCE, typename W>
 inline void zipRows(W (&rows)[BLOCK_SIDE]) {

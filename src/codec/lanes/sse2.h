@@ -96,10 +96,12 @@ class Sse2Lanes {
   friend W operator+(W a, W b) { return _mm_add_epi16(a.v_, b.v_); }
   friend W operator-(W a, W b) { return _mm_sub_epi16(a.v_, b.v_); }
   friend W operator*(W a, W b) { return _mm_mullo_epi16(a.v_, b.v_); }
+  friend W operator|(W a, W b) { return _mm_or_si128(a.v_, b.v_); }
   friend W operator^(W a, W b) { return _mm_xor_si128(a.v_, b.v_); }
   friend W operator<<(W a, int bits) { return _mm_slli_epi16(a.v_, bits); }
   friend W operator>>(W a, int bits) { return _mm_srai_epi16(a.v_, bits); }
   friend W shiftRightUnsigned(W a, int bits) { return _mm_srli_epi16(a.v_, bits); }
+  friend bool isZero(W a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a.v_, _mm_setzero_si128())) == UINT16_MAX; }
   friend W halveRoundingUp(W a) { return _mm_avg_epu16(a.v_, _mm_setzero_si128()); }
   friend W clamp(W a, W low, W high) { return _mm_max_epi16(_mm_min_epi16(a.v_, high.v_), low.v_); }
 
@@ -116,6 +118,12 @@ class Sse2Lanes {
   friend W pairSums(W a, W b) {
     const __m128i ones = _mm_set1_epi16(1);
     return _mm_packs_epi32(_mm_madd_epi16(a.v_, ones), _mm_madd_epi16(b.v_, ones));
+  }
+
+  // Each group without its first COUNT lanes; zeros move in behind.
+  template <int COUNT>
+  static W dropLanes(W a) {
+    return _mm_srli_si128(a.v_, 2 * COUNT);
   }
 
   // Takes RUN lanes from a and from b in turn.

@@ -102,4 +102,15 @@ template <typename W, int H, int V>
   }
 }
 
+template <typename W>
+[[gnu::flatten]] void interleaveLanes(const uint8_t* first, const uint8_t* second, const uint8_t* third, int count,
+                                      uint8_t* pixels) {
+  constexpr int STEP = 2 * W::LANES;
+  for (int x = 0; x < count; x += STEP) {
+    const LaneColors<W> channels{W::load(first + x), W::load(second + x), W::load(third + x)};
+    storeWithin<STEP, BGR_BYTES>(pixels + x * BGR_BYTES, count - x,
+                                 [&](uint8_t* target) { W::storeBgr(channels, target); });
+  }
+}
+
 }  // namespace zokap
