@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <sstream>
 
 #include "filter/support.h"
 #include "filter/tiff_changes.h"
@@ -45,12 +45,9 @@ class TiffLibtiff : public testing::Test {
   }
 
   Numbers listedWidths(const std::string& name) {
-    const std::string listing = run("tiffinfo -D " + name);
-    const std::regex width("Image Width: (\\d+)");
+    std::istringstream listing(run("tiffinfo -D " + name + " > listing && awk '/Image Width:/ { print $3 }' listing"));
     Numbers widths;
-    for (std::sregex_iterator each(listing.begin(), listing.end(), width), end; each != end; ++each) {
-      widths.push_back(std::stoul((*each)[1]));
-    }
+    for (uint32_t width = 0; listing >> width;) widths.push_back(width);
     return widths;
   }
 

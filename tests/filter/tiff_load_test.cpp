@@ -134,6 +134,27 @@ TEST_P(TiffLoad, AShortStripDoesNotCostTheNext) {
   EXPECT_EQ(Blob(picture.row(STRIP_ROWS), picture.row(2 * STRIP_ROWS)), jpeg.picture.pixels);
 }
 
+TEST_P(TiffLoad, AnOversizedTileIsCroppedInEveryCoding) {
+  for (const auto& [factor, passes] : {std::pair{20, 0}, {20, 4}, {QF_LOSSLESS, 0}}) {
+    for (const int bits : {8, 12, 24}) {
+      const Blob stream = savePicture(noisePicture(64, 48, bits), FMT_JPEG_420, factor, passes);
+      const Picture whole = loadPicture(stream);
+      Picture expected(37, 19, bits);
+      for (int y = 0; y < expected.height; ++y) {
+        for (int i = 0; i < expected.samplesPerRow(); ++i) expected.setSample(i, y, whole.sample(i, y));
+      }
+      const TiffFields size = {{TAG_IMAGE_WIDTH, shorts({37})},
+                               {TAG_IMAGE_LENGTH, shorts({19})},
+                               {TAG_TILE_WIDTH, shorts({64})},
+                               {TAG_TILE_LENGTH, shorts({48})}};
+      const Blob file = fileWith(stripsOf({stream}, COMPRESSION_JPEG, bits == 24 ? 3 : 1) | size);
+      EXPECT_EQ(difference(loadPicture(file), expected).max, 0)
+          << factor << ", " << passes << " passes, " << bits << " bits";
+      tiff = TiffBuilder(GetParam());
+    }
+  }
+}
+
 TEST_P(TiffLoad, OlderSchemeWithSeparateTables) {
   const Jpeg top = jpegOf(FMT_JPEG_422, 24, 1);
   const Jpeg bottom = jpegOf(FMT_JPEG_422, 24, 2);
@@ -259,6 +280,10 @@ TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
     EXPECT_EQ(loaded.info.pageCount, 3);
     EXPECT_EQ(loaded.info.ifdOffset, offsets[index]);
   }
+
+  tiff.linkTo(tiff.addData({0xFF, 0xFF}));
+  EXPECT_EQ(loadFile(tiff.bytes, {.pageNumber = 3}).picture, pictures[2]) << "a chain that breaks off";
+  EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
 
   tiff.linkTo(offsets[0]);
   for (const int32_t page : {1, 4, -1}) EXPECT_EQ(describe(tiff.bytes, {.pageNumber = page}).status, ERR_INVALID_FILE);

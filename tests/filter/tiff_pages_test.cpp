@@ -76,6 +76,8 @@ TEST_F(TiffPages, PagesGoWhereTheyAreAsked) {
       {2, PAGEF_REPLACE | PAGEF_INSERT, {1, NEW, 3}},
       {3, PAGEF_REPLACE, {1, 2, NEW}},
       {4, PAGEF_REPLACE, {1, 2, 3, NEW}},
+      {-1, PAGEF_REPLACE, {1, 2, NEW}},
+      {-1, 0, {1, 2, 3, NEW}},
       {1, PAGEF_INSERT | PAGEF_IFD_OFFSET, {1, NEW, 2, 3}},
       {2, PAGEF_REPLACE | PAGEF_IFD_OFFSET, {1, 2, NEW}},
       {2, PAGEF_IFD_OFFSET, {1, 2, 3, NEW}},

@@ -89,6 +89,14 @@ Status checkEntry(const IfdEntry& entry) {
   }
 }
 
+Status checkPage(const TiffPage& page) {
+  if (page.separatePlanes && page.samplesPerPixel > 1) return ERR_INVALID_FILE;
+  // Some writers give a tiled page RowsPerStrip as well. When that says that tiles are stacked, they are whole blocks.
+  const bool stackedTiles =
+      page.tileWidth.value_or(page.width) < page.width && page.rowsPerStrip.value_or(page.height) < page.height;
+  return require(!stackedTiles || page.tileLength.value_or(0) % BLOCK_SIDE == 0);
+}
+
 void takeEntry(const IfdEntry& entry, TiffPage& page) {
   const uint32_t value = entry.number();
   switch (entry.tag) {
@@ -201,7 +209,7 @@ Status tifReadPage(TiffSource& source, uint32_t ifdOffset, TiffPage& page) {
     takeEntry(entry, page);
   }
   if (page.samplesPerPixel == 0) page.samplesPerPixel = page.bitsPerSample.count;
-  return require(!page.separatePlanes || page.samplesPerPixel <= 1);
+  return checkPage(page);
 }
 
 }  // namespace zokap

@@ -36,7 +36,7 @@ Status openNeighbour(TiffFile& file, PageInfo& page) {
   uint32_t reached = 0;
   const Status status = tifOpenPageForChange(file, address, &reached);
   TRY_OK(status == ERR_SEEK ? ERR_READ : status);
-  if (reached < static_cast<uint32_t>(address.page)) page.flags &= ~PLACEMENT_FLAGS;
+  if (!address.isMetBy(reached)) page.flags &= ~PLACEMENT_FLAGS;
 
   file.pageNumber = reached - 1;
   return address.ifdOffset != 0 ? tifFindLink(file, &file.pageNumber) : STATUS_OK;
@@ -61,7 +61,8 @@ Status choosePlace(TiffFile& file, PageInfo& page) {
 Status tifOpenForWrite(const char* fileName, File& owner, TiffFile& file, PageInfo& page, uint32_t openFlags) {
   const bool append = (openFlags & TIFOPEN_APPEND) != 0;
   if (append) page.flags &= ~PLACEMENT_FLAGS;
-  if (!append && page.page < 2 && (page.flags & PLACEMENT_FLAGS) == 0) return createFile(fileName, owner, file);
+  const bool firstPage = page.page == 0 || page.page == 1;
+  if (!append && firstPage && (page.flags & PLACEMENT_FLAGS) == 0) return createFile(fileName, owner, file);
 
   File existing = File::openForUpdate(fileName, IO_PMODE_WRITE);
   // The open callback does not say why it failed; a file that can be read is certainly there.

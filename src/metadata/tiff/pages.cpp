@@ -17,7 +17,7 @@ Status stepToNextPage(TiffFile& file, bool& moved) {
   uint16_t count = 0;
   TRY_OK(tifSeek(file, next));
   TRY_OK(tifReadShort(file, count));
-  if (count > TIFF_MAX_ENTRIES) return ERR_INVALID_FILE;
+  if (count > TIFF_MAX_ENTRIES) return ERR_READ;  // the chain breaks off here
   file.linkOffset = static_cast<uint32_t>(file.nextLinkOffset());
   file.ifdOffset = next;
   file.entryCount = static_cast<int16_t>(count);
@@ -45,11 +45,6 @@ Status refuseLoops(TiffFile file) {
   return tifSeekPage(file, page) == ERR_INVALID_FILE ? ERR_INVALID_FILE : STATUS_OK;
 }
 
-Status checkReached(PageAddress address, uint32_t reached) {
-  const auto wanted = static_cast<uint32_t>(address.page);
-  return wanted == reached || wanted == 0 || wanted == TIFF_LAST_PAGE ? STATUS_OK : ERR_PAGE_NOT_FOUND;
-}
-
 }  // namespace
 
 Status tifSeekPage(TiffFile& file, uint32_t& page) {
@@ -61,7 +56,7 @@ Status tifOpenPage(TiffFile& file, PageAddress address) {
   auto page = static_cast<uint32_t>(address.page);
   TRY_OK(tifOpenHeader(file, address.ifdOffset));
   TRY_OK(tifSeekPage(file, page));
-  return checkReached(address, page);
+  return address.isMetBy(page) ? STATUS_OK : ERR_PAGE_NOT_FOUND;
 }
 
 Status tifOpenPageForChange(TiffFile& file, PageAddress address, uint32_t* reached) {
@@ -76,8 +71,8 @@ Status tifOpenPageForChange(TiffFile& file, PageAddress address, uint32_t* reach
   TRY_OK(tifSeekPage(file, page));
   if (reached != nullptr) {
     *reached = page;
-  } else {
-    TRY_OK(checkReached(address, page));
+  } else if (!address.isMetBy(page)) {
+    return ERR_PAGE_NOT_FOUND;
   }
   return file.entryCount > 0 ? STATUS_OK : ERR_INVALID_FILE;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "metadata/tiff/chain_walk.h"
 #include "metadata/tiff/tiff_file.h"
@@ -21,6 +22,9 @@ struct PageAddress {
   static PageAddress of(int32_t page, uint32_t pageFlags, uint32_t ifdOffset) {
     return {page, (pageFlags & PAGEF_IFD_OFFSET) != 0 ? ifdOffset : 0};
   }
+
+  // Whether a walk towards this page that ended on page `reached` has found it.
+  bool isMetBy(uint32_t reached) const { return page == 0 || page == -1 || std::cmp_equal(page, reached); }
 };
 
 // Reads the header and makes the page current; ERR_PAGE_NOT_FOUND when the chain is shorter.
