@@ -2,12 +2,13 @@
 // directories, and the datasets of IPTC's application record.
 #pragma once
 
+#include <zokap/filter.h>
+
 #include <cstdint>
 #include <span>
 
 #include "metadata/tiff/tags.h"
 #include "runtime/bytes.h"
-#include "zokap/filter.h"
 
 namespace zokap {
 
