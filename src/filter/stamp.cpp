@@ -63,7 +63,7 @@ Status doLoadStampJpeg(BitmapRecord& bitmap, Bytes data, const LoadOptions& opti
 // STATUS_OK a later thumbnail may take its place.
 
 Status fromJfif(BitmapRecord& bitmap, ByteReader segment) {
-  constexpr uint16_t BGR_VERSION = 0x0101;  // its writers are known to store blue first
+  constexpr uint16_t BGR_VERSION = 0x0101;  // thumbnails of this version alone are taken as blue first
   constexpr size_t DENSITY_SIZE = 5;
   const uint32_t order = segment.u16be() == BGR_VERSION ? ORDER_BGR : ORDER_RGB;
   segment.skip(DENSITY_SIZE);

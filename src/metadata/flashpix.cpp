@@ -13,7 +13,7 @@ enum SegmentType : uint8_t { CONTENTS_LIST = 1, STREAM_DATA = 2 };
 
 constexpr size_t CLASS_ID_SIZE = 16;
 
-// Some writers leave a property set's header out of the offsets they state.
+// A piece that neither starts its stream nor continues the last one counts its offset from behind this header.
 constexpr uint32_t PROPERTY_SET_HEADER_SIZE = 28;
 
 std::span<FpxEntry> entriesOf(FpxContents& contents) { return {&contents.entries[0], contents.entryCount}; }

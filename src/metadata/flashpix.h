@@ -1,4 +1,4 @@
-// FlashPix extension data (Exif 2.1, section 2.7.3): an APP2 segment that lists streams and storages, followed by APP2
+// FlashPix extension data, as Exif defines it: an APP2 segment that lists streams and storages, followed by APP2
 // segments with pieces of the streams. The list is built in global blocks, because it becomes the host's.
 #pragma once
 

@@ -52,6 +52,14 @@ TEST(ExifSave, BareBodyLeavesNoOldBytesWhereGpsWouldBe) {
   EXPECT_EQ(body.size(), 240U);
 }
 
+TEST(ExifSave, ResolutionComesBackWithoutJfif) {
+  ExifSave save(SAVEF2_MOTOROLA);
+  save.bitmap.xResolution = 300;
+  save.bitmap.yResolution = 72;
+  const ImageInfoRecord info = describe(save.file()).info;
+  EXPECT_EQ(std::pair(info.xResolution, info.yResolution), std::pair(300, 72));
+}
+
 TEST(ExifSave, OnlyCommentsAndTagsThatSuitAreWritten) {
   Comments comments({{CMT_MAKE, "five."},
                      {CMT_MODEL, ""},

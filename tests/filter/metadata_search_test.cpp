@@ -9,8 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int F_NUMBER = 35;
-constexpr int KEYWORDS = 192;
+enum CommentId { F_NUMBER = 35, KEYWORDS = 192 };
 constexpr uint16_t MAKE = 271;
 
 std::string com(const std::string& text) { return segment(0xFE, text); }
