@@ -1,4 +1,4 @@
-// The small Windows imaging records under their usual names, so that no layer needs <windows.h>.
+// The small Windows imaging records under their usual names, so that no layer needs the system's own.
 #pragma once
 
 #include <zokap/filter.h>
