@@ -12,7 +12,7 @@ namespace zokap::bench {
 namespace {
 
 constexpr int THREADS = 8;
-constexpr int LOADS_PER_THREAD = 4;
+constexpr int LOADS_PER_THREAD = 8;
 
 Blob ycckOf(const Picture& colour) {
   Picture inks({colour.width, colour.height, 32});
@@ -73,7 +73,7 @@ double scalingRatio(benchmark::State& state, const Picture& photograph, const Fi
   const test::TempDir folder;
   std::vector<Loader> loaders;
   for (int i = 0; i < THREADS; ++i) {
-    const Picture picture = middleOf(photograph, std::max(1, photograph.width - i), photograph.height);
+    const Picture picture = middleOf(photograph, 1200 - i, 800);
     const Picture peers({picture.width, picture.height, kind.peerBitsPerPixel});
     loaders.push_back({folder / std::to_string(i), kind.code(picture), picture, peers});
     test::writeFile(loaders.back().path, loaders.back().coded);
@@ -84,7 +84,7 @@ double scalingRatio(benchmark::State& state, const Picture& photograph, const Fi
                          onThreads(all, &Loader::loadByPeer), onThreads(all.first(1), &Loader::loadByPeer)});
   const double ourGain = state.counters["gain"] = THREADS * seconds[1] / seconds[0];
   const double peerGain = state.counters["reference gain"] = THREADS * seconds[3] / seconds[2];
-  state.counters["Mpx/s on one thread"] = LOADS_PER_THREAD * photograph.megapixels() / seconds[1];
+  state.counters["Mpx/s on one thread"] = LOADS_PER_THREAD * loaders[0].ours.megapixels() / seconds[1];
   return ourGain / peerGain;
 }
 
