@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "filter/support.h"
+#include "filter/jpeg_streams.h"
 #include "metadata/tiff/tags.h"
 #include "support/tiff_files.h"
 
@@ -231,6 +231,13 @@ TEST_P(TiffLoad, PhotometricGivesTheSamplesTheirMeaning) {
   EXPECT_EQ(pictureOf(full.file, 3, PHOTOMETRIC_RGB), full.picture) << "JFIF means YCbCr";
   const Jpeg subsampled = jpegOf(FMT_JPEG_422);
   EXPECT_EQ(pictureOf(subsampled.withoutSegments(), 3, PHOTOMETRIC_RGB), subsampled.picture);
+
+  const Blob inks = joined({flatQuantTable(8), huffmanTable(0x00, {1}, {6}), huffmanTable(0x10, {1}, {0}),
+                            frameHeader(0xC0, WIDTH, STRIP_ROWS, Blob(4, 0x11)), scanHeader({1, 2, 3, 4}),
+                            Blob(40, 0b01000000), EOI});
+  const Blob adobe = segment(0xEE, blobOf("Adobe") + Blob{0, 100, 0, 0, 0, 0, 0});
+  EXPECT_NE(loadPicture(SOI + adobe + inks), loadPicture(SOI + inks));
+  EXPECT_EQ(pictureOf(SOI + adobe + inks, 4, PHOTOMETRIC_CMYK), loadPicture(SOI + inks)) << "inks are not inverted";
 
   Jpeg grey = jpegOf(FMT_JPEG_444, 8);
   for (uint8_t& level : grey.picture.pixels) level = ~level;
