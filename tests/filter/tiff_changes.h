@@ -30,7 +30,8 @@ struct PageRef {
 
 template <class Values>
 TagNode tagOf(uint16_t tag, uint16_t type, const Values& values) {
-  return {tag, type, static_cast<uint32_t>(values.size()), const_cast<typename Values::value_type*>(values.data()), nullptr};
+  return {tag, type, static_cast<uint32_t>(values.size()), const_cast<typename Values::value_type*>(values.data()),
+          nullptr};
 }
 
 inline TagNode* listOf(std::vector<TagNode>& tags) {

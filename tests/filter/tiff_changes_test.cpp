@@ -30,7 +30,9 @@ class TiffChanges : public testing::TestWithParam<bool> {
 
   Blob& file() { return files["f"]; }
   PageRef page(int32_t number, uint32_t flags = 0) { return {files.record(), "f", number, flags}; }
-  PageRef pageFrom(uint32_t offset, int32_t number = 1) { return {files.record(), "f", number, PAGEF_IFD_OFFSET, offset}; }
+  PageRef pageFrom(uint32_t offset, int32_t number = 1) {
+    return {files.record(), "f", number, PAGEF_IFD_OFFSET, offset};
+  }
 
   // Width, page number and total of every page.
   std::vector<Numbers> summary() {
@@ -92,7 +94,8 @@ TEST_P(TiffChanges, RefusalsLeaveTheFileAlone) {
   expectAllRefuse(pageFrom(0xFFFFFFF0), ERR_INVALID_FILE);
   EXPECT_EQ(setComments(page(0), {}), ERR_PAGE_NOT_FOUND);
   const char huge = 0;
-  EXPECT_EQ(setTags(page(1), {{PRIVATE_TAG, TIFF_DOUBLE, 0x20000000, const_cast<char*>(&huge), nullptr}}), ERR_BAD_ARGUMENT);
+  EXPECT_EQ(setTags(page(1), {{PRIVATE_TAG, TIFF_DOUBLE, 0x20000000, const_cast<char*>(&huge), nullptr}}),
+            ERR_BAD_ARGUMENT);
   DeletePageRequest noName{};
   EXPECT_EQ(fltDeletePage(&noName), ERR_NO_FILE_NAME);
   SetCommentRequest noTable{};
@@ -119,7 +122,8 @@ TEST_P(TiffChanges, AGrownDirectoryMovesToTheEvenEnd) {
             STATUS_OK);
 
   const TiffDirectory changed = tiffPages(file()).at(1);
-  EXPECT_EQ(changed.tags, (Numbers{TAG_IMAGE_WIDTH, TAG_COMPRESSION, TAG_IMAGE_DESCRIPTION, TAG_PAGE_NUMBER, PRIVATE_TAG}));
+  EXPECT_EQ(changed.tags,
+            (Numbers{TAG_IMAGE_WIDTH, TAG_COMPRESSION, TAG_IMAGE_DESCRIPTION, TAG_PAGE_NUMBER, PRIVATE_TAG}));
   EXPECT_EQ(changed[TAG_COMPRESSION], Numbers{7});
   EXPECT_EQ(changed[PRIVATE_TAG], Numbers(600, 0x0102));
   EXPECT_EQ(changed.fields.at(PRIVATE_TAG).offset, before.size() + 1);
@@ -177,7 +181,8 @@ TEST_P(TiffChanges, BytesThatOthersUseAreNeverOverwritten) {
 
 TEST_P(TiffChanges, OldValuesSurviveAFullDisk) {
   files.diskSize = file().size() + 1;
-  EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "this one needs room"}}), ERR_WRITE);
+  EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "this one needs room"}}),
+            ERR_WRITE);
   EXPECT_EQ(tiffPages(file()).at(0)[TAG_IMAGE_DESCRIPTION], ascii(OLD_TEXT).numbers);
   EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "new"}}), ERR_WRITE);
   EXPECT_EQ(summary().size(), 3U);
@@ -186,7 +191,9 @@ TEST_P(TiffChanges, OldValuesSurviveAFullDisk) {
 TEST_P(TiffChanges, EveryAllocationMayFail) {
   failEveryAllocation([&](ResourceWatch& watch, long n) {
     file() = tiff.bytes;
-    const int32_t status = watch.failing(n, [&] { return setComments(page(1), {{CMT_DESCRIPTION, "short"}, {CMT_MAKE, "maker"}}); });
+    const int32_t status = watch.failing(n, [&] {
+      return setComments(page(1), {{CMT_DESCRIPTION, "short"}, {CMT_MAKE, "maker"}});
+    });
     ASSERT_TRUE(status == STATUS_OK || status == ERR_NO_MEMORY);
     EXPECT_EQ(tiffPages(file()).at(0)[TAG_IMAGE_DESCRIPTION], ascii(status == STATUS_OK ? "short" : OLD_TEXT).numbers);
   });

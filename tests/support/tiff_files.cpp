@@ -74,7 +74,8 @@ std::vector<TiffDirectory> tiffPages(const Blob& file) {
       const size_t size = numberSize(field.type);
       const size_t count = get(entry + 4, 4) * numbersPerValue(field.type);
       if (count * size > 4) field.offset = get(entry + 8, 4);
-      for (size_t i = 0; i < count; ++i) field.numbers.push_back(get(field.offset.value_or(entry + 8) + i * size, size));
+      for (size_t i = 0; i < count; ++i)
+        field.numbers.push_back(get(field.offset.value_or(entry + 8) + i * size, size));
     }
   }
   return pages;
