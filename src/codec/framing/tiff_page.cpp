@@ -97,92 +97,52 @@ Status checkPage(const TiffPage& page) {
   return require(!stackedTiles || page.tileLength.value_or(0) % BLOCK_SIDE == 0);
 }
 
+template <class Field>
+struct TagSlot {
+  uint16_t tag;
+  Field TiffPage::*field;
+};
+
+constexpr TagSlot<uint32_t> NUMBER_SLOTS[] = {
+    {TAG_IMAGE_WIDTH, &TiffPage::width},
+    {TAG_IMAGE_LENGTH, &TiffPage::height},
+    {TAG_COMPRESSION, &TiffPage::compression},
+    {TAG_ORIENTATION, &TiffPage::orientation},
+    {TAG_SAMPLES_PER_PIXEL, &TiffPage::samplesPerPixel},
+    {TAG_RESOLUTION_UNIT, &TiffPage::resolutionUnit},
+    {TAG_JPEG_INTERCHANGE_FORMAT, &TiffPage::interchangeOffset},
+};
+
+constexpr TagSlot<std::optional<uint32_t>> OPTIONAL_SLOTS[] = {
+    {TAG_PHOTOMETRIC, &TiffPage::photometric},
+    {TAG_ROWS_PER_STRIP, &TiffPage::rowsPerStrip},
+    {TAG_TILE_WIDTH, &TiffPage::tileWidth},
+    {TAG_TILE_LENGTH, &TiffPage::tileLength},
+};
+
+constexpr TagSlot<IfdEntry> DEFERRED_SLOTS[] = {
+    {TAG_BITS_PER_SAMPLE, &TiffPage::bitsPerSample},     {TAG_STRIP_OFFSETS, &TiffPage::stripOffsets},
+    {TAG_STRIP_BYTE_COUNTS, &TiffPage::stripByteCounts}, {TAG_X_RESOLUTION, &TiffPage::xResolution},
+    {TAG_Y_RESOLUTION, &TiffPage::yResolution},          {TAG_TILE_OFFSETS, &TiffPage::stripOffsets},
+    {TAG_TILE_BYTE_COUNTS, &TiffPage::stripByteCounts},  {TAG_JPEG_TABLES, &TiffPage::jpegTables},
+    {TAG_JPEG_Q_TABLES, &TiffPage::quantTables},         {TAG_JPEG_DC_TABLES, &TiffPage::dcTables},
+    {TAG_JPEG_AC_TABLES, &TiffPage::acTables},           {TAG_REFERENCE_BLACK_WHITE, &TiffPage::referenceBlackWhite},
+};
+
 void takeEntry(const IfdEntry& entry, TiffPage& page) {
-  const uint32_t value = entry.number();
-  switch (entry.tag) {
-    case TAG_IMAGE_WIDTH:
-      page.width = value;
-      break;
-    case TAG_IMAGE_LENGTH:
-      page.height = value;
-      break;
-    case TAG_BITS_PER_SAMPLE:
-      page.bitsPerSample = entry;
-      break;
-    case TAG_COMPRESSION:
-      page.compression = value;
-      break;
-    case TAG_PHOTOMETRIC:
-      page.photometric = value;
-      break;
-    case TAG_ORIENTATION:
-      page.orientation = value;
-      break;
-    case TAG_SAMPLES_PER_PIXEL:
-      page.samplesPerPixel = value;
-      break;
-    case TAG_ROWS_PER_STRIP:
-      page.rowsPerStrip = value;
-      break;
-    case TAG_X_RESOLUTION:
-      page.xResolution = entry;
-      break;
-    case TAG_Y_RESOLUTION:
-      page.yResolution = entry;
-      break;
-    case TAG_PLANAR_CONFIGURATION:
-      page.separatePlanes = value == PLANAR_SEPARATE;
-      break;
-    case TAG_RESOLUTION_UNIT:
-      page.resolutionUnit = value;
-      break;
-    case TAG_TILE_WIDTH:
-      page.tileWidth = value;
-      break;
-    case TAG_TILE_LENGTH:
-      page.tileLength = value;
-      break;
-    case TAG_STRIP_OFFSETS:
-    case TAG_TILE_OFFSETS:
-      page.stripOffsets = entry;
-      break;
-    case TAG_STRIP_BYTE_COUNTS:
-    case TAG_TILE_BYTE_COUNTS:
-      page.stripByteCounts = entry;
-      break;
-    case TAG_JPEG_TABLES:
-      page.jpegTables = entry;
-      break;
-    case TAG_JPEG_PROC:
-      page.lossless = value == JPEG_PROC_LOSSLESS;
-      break;
-    case TAG_JPEG_INTERCHANGE_FORMAT:
-      page.interchangeOffset = value;
-      break;
-    case TAG_JPEG_RESTART_INTERVAL:
-      page.restartInterval = entry.firstShort();
-      break;
-    case TAG_JPEG_Q_TABLES:
-      page.quantTables = entry;
-      break;
-    case TAG_JPEG_DC_TABLES:
-      page.dcTables = entry;
-      break;
-    case TAG_JPEG_AC_TABLES:
-      page.acTables = entry;
-      break;
-    case TAG_LEGACY_LAYOUT:
-      page.legacyTag = true;
-      break;
-    case TAG_YCBCR_SUBSAMPLING:
-      page.subsampling = {entry.firstShort(), entry.secondShort()};
-      break;
-    case TAG_REFERENCE_BLACK_WHITE:
-      page.referenceBlackWhite = entry;
-      break;
-    default:
-      break;
-  }
+  const auto fill = [&](const auto& slots, const auto& value) {
+    for (const auto& slot : slots) {
+      if (slot.tag == entry.tag) page.*slot.field = value;
+    }
+  };
+  fill(NUMBER_SLOTS, entry.number());
+  fill(OPTIONAL_SLOTS, entry.number());
+  fill(DEFERRED_SLOTS, entry);
+  if (entry.tag == TAG_PLANAR_CONFIGURATION) page.separatePlanes = entry.number() == PLANAR_SEPARATE;
+  if (entry.tag == TAG_JPEG_PROC) page.lossless = entry.number() == JPEG_PROC_LOSSLESS;
+  if (entry.tag == TAG_JPEG_RESTART_INTERVAL) page.restartInterval = entry.firstShort();
+  if (entry.tag == TAG_LEGACY_LAYOUT) page.legacyTag = true;
+  if (entry.tag == TAG_YCBCR_SUBSAMPLING) page.subsampling = {entry.firstShort(), entry.secondShort()};
 }
 
 }  // namespace

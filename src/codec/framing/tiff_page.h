@@ -46,6 +46,10 @@ struct TiffPage {
   // Early writers stored rows bottom-up and resolutions as plain numbers, kept even a single strip's offset outside its
   // entry, and put that strip right behind the last value.
   bool isLegacy() const { return legacyTag && referenceBlackWhite.type == TIFF_LONG; }
+  bool isLab() const {
+    const uint32_t space = photometric.value_or(PHOTOMETRIC_BLACK_IS_ZERO);
+    return space == PHOTOMETRIC_CIELAB || space == PHOTOMETRIC_ITULAB;
+  }
 };
 
 // Walks from the directory at `ifdOffset` (0: the first) to page `pageNumber`, or to the last one if the chain is

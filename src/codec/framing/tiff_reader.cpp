@@ -33,7 +33,7 @@ void applyDirectory(CodecContext& ctx, const TiffPage& page) {
   if (page.resolutionUnit == RESOLUTION_CENTIMETRE) ctx.density.densityUnit = DENSITY_PER_CM;
   if (page.restartInterval) ctx.restartInterval = *page.restartInterval;
   if (page.lossless) ctx.flags |= CCF_LOSSLESS;
-  if (page.photometric == PHOTOMETRIC_CIELAB || page.photometric == PHOTOMETRIC_ITULAB) ctx.flags |= CCF_LAB;
+  if (page.isLab()) ctx.flags |= CCF_LAB;
 }
 
 Status seekFirstStrip(CodecContext& ctx) {
@@ -114,8 +114,8 @@ Status prepareBareStrips(CodecContext& ctx, const TiffPage& page, const TiffValu
   shareMissingTables(tables.quantRecords);
   shareMissingTables(tables.dcRecords);
   shareMissingTables(tables.acRecords);
-  for (uint8_t i = 0; i < frame.sampling.componentCount; ++i) {
-    const uint8_t table = page.dcTables.count == 1 ? 0 : i;
+  for (int i = 0; i < frame.sampling.componentCount; ++i) {
+    const auto table = static_cast<uint8_t>(page.dcTables.count == 1 ? 0 : i);
     frame.quantSelector[i] = frame.dcSelector[i] = frame.acSelector[i] = table;
     tables.quantTable[i] = &tables.quantRecords[table];
     tables.dcTable[i] = &tables.dcRecords[table];
