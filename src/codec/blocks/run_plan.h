@@ -25,26 +25,12 @@ struct McuSpan {
 class RunPlan {
  public:
   RunPlan() = default;
-
-  explicit RunPlan(const BlockFormat& format)
-      : sampling_(format.sampling),
-        pixelCode_(format.pixelCode),
-        mcuWidth_(sampling_.mcuWidth()),
-        mcuHeight_(sampling_.mcuHeight()),
-        mcusPerRun_(sampling_.mcusPerRun()) {
-    int offset = 0;
-    for (int c = 0; c < sampling_.componentCount; ++c) {
-      const auto [h, v] = sampling_.factors[c];
-      const int stride = mcusPerRun_ * h * BLOCK_SIDE;
-      planes_[c] = {{nullptr, stride}, mcuWidth_ / (h * BLOCK_SIDE), mcuHeight_ / (v * BLOCK_SIDE)};
-      offsets_[c] = offset;
-      offset += stride * v * BLOCK_SIDE;
-    }
-  }
+  explicit RunPlan(const BlockFormat& format);
 
   [[nodiscard]] int mcuWidth() const { return mcuWidth_; }
   [[nodiscard]] int mcuHeight() const { return mcuHeight_; }
 
+  // What a converter needs, with the planes laid out in `room`.
   [[nodiscard]] McuConversion conversionIn(RunSamples& room, ColorConverter* converter) const {
     McuConversion conversion{planes_, pixelCode_, converter};
     for (int c = 0; c < MAX_COMPONENTS; ++c) conversion.planes[c].samples = room.samples + offsets_[c];
