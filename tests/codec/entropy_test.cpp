@@ -5,8 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "codec/entropy/scan_decoder.h"
+#include "codec/entropy/progressive_decoder.h"
 #include "codec/entropy/scan_encoder.h"
+#include "codec/entropy/sequential_decoder.h"
 #include "codec/markers/markers.h"
 #include "support/files.h"
 
@@ -104,6 +105,19 @@ CodedScan encode(Plane& plane, ScanDescriptor header, InstructionSet instruction
   return coded;
 }
 
+void decodeSequential(ScanDecoding& scan, Plane& plane) {
+  constexpr Sampling GREY{1, {{{1, 1}}}};
+  const auto decoder = std::make_unique<SequentialDecoder>();
+  ASSERT_EQ(decoder->buildLookups(scan), STATUS_CONTINUE);
+  decoder->arrange(scan, GREY);
+  for (int first = 0; first < plane.count(); first += GREY.mcusPerRun()) {
+    const int count = std::min(GREY.mcusPerRun(), plane.count() - first);
+    decoder->beginRun(count);
+    for (int unit = 0; unit < count;) unit = decoder->decode(scan, {unit, count});
+    std::copy_n(decoder->run(count).components[0].blocks, count, &plane.blocks[first]);
+  }
+}
+
 enum class Process { Sequential, Progressive };
 
 Status decode(const CodedScan& coded, Plane& plane, Process process, InstructionSet instructions, size_t chunkSize) {
@@ -119,8 +133,10 @@ Status decode(const CodedScan& coded, Plane& plane, Process process, Instruction
   scan->instructions = instructions;
   scan->components[0] = {dc.get(), ac.get()};
   scan->reader.entStartReader(source.input);
-  for (int unit = 0; unit < plane.count();) {
-    unit = (sequential ? hufDecodeSequential : hufDecodeProgressive)(*scan, plane.line(), {unit, plane.count()});
+  if (sequential) {
+    decodeSequential(*scan, plane);
+  } else {
+    for (int unit = 0; unit < plane.count();) unit = hufDecodeProgressive(*scan, plane.line(), {unit, plane.count()});
   }
   return scan->reader.status();
 }
@@ -200,8 +216,8 @@ TEST(BitReader, SkipsFillBytesAndStopsAtTheMarker) {
     const auto reader = std::make_unique<BitReader>();
     reader->entStartReader(source.input);
     EXPECT_EQ(reader->bitsLeft(), 32);
-    EXPECT_EQ(BitCursor(*reader).take(32), 0x12FFFF34U);
-    EXPECT_EQ(BitCursor(*reader).take(9), 0U);
+    EXPECT_EQ(BitCursor(*reader).read(32), 0x12FFFF34U);
+    EXPECT_EQ(BitCursor(*reader).read(9), 0U);
     EXPECT_LT(reader->bitsLeft(), 0);
 
     int marker = 0;

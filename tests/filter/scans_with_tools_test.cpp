@@ -1,6 +1,7 @@
 // Progressive, multi-scan and lossless files against independent programs, in both directions.
 #include <gtest/gtest.h>
 
+#include "codec/control/control.h"
 #include "codec/markers/markers.h"
 #include "filter/jpeg_streams.h"
 
@@ -34,6 +35,44 @@ Picture extremes(int bits) {
     for (int y = 0; y < 6; ++y) picture.setSample(x, 6 + y, levels[y]);
   }
   return picture;
+}
+
+// No export asks for restart markers, so this goes to the codec itself.
+Blob savedWithRestarts(const Picture& picture, int factor, int passes, int interval) {
+  Blob file, room(1000);
+  auto collect = [&](int32_t /*position*/, uint32_t count, MutableBytes& buffer) {
+    file.insert(file.end(), room.begin(), room.begin() + count);
+    buffer = room;
+    return STATUS_CONTINUE;
+  };
+  const ContextPtr ctx = ctxAlloc();
+  const SaveParams params{.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2};
+  cdcSetDefaults(*ctx, params, PixelFormat::Bgr24, picture.width, picture.height);
+  cdcSetPasses(*ctx, passes);
+  ctx->restartInterval = interval;
+  ctx->output.writeCallback = WriteCallback::to(collect);
+  EXPECT_EQ(cdcStartCompress(*ctx), STATUS_CONTINUE);
+
+  std::vector<const uint8_t*> rows;
+  for (int y = 0; y < picture.height; ++y) rows.push_back(picture.row(y));
+  for (Strip strip; !(strip = cdcNextStrip(*ctx)).done();) {
+    EXPECT_EQ(cdcCompressRows(*ctx, std::span(rows).subspan(strip.top, strip.rowCount)), STATUS_CONTINUE);
+  }
+  EXPECT_FALSE(markerPlaces(file, MKR_RST7).empty());
+  return file;
+}
+
+TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
+  const Picture picture = fromPnm(photograph());
+  const Blob expected = through("djpeg in > out", savedWithRestarts(picture, 15, 0, 14));
+  EXPECT_LE(difference(fromPnm(expected), picture).mean, 3);
+  for (const int passes : {0, 2, 10}) {
+    for (const int interval : {1, 5}) {
+      EXPECT_TRUE(through("djpeg in > out", savedWithRestarts(picture, 15, passes, interval)) == expected) << passes;
+    }
+  }
+  EXPECT_EQ(fromPnm(through("jpeg -c in out", savedWithRestarts(picture, QF_LOSSLESS, 0, 2 * picture.width))), picture);
+  EXPECT_EQ(loadPicture(savedWithRestarts(picture, QF_LOSSLESS, 0, 50)), picture);
 }
 
 TEST(ScansWithTools, EveryScriptDecodesElsewhereAsOurSequentialFileDoes) {

@@ -1,14 +1,15 @@
 #include "codec/drivers/decode.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "codec/drivers/decoder.h"
+#include "codec/entropy/progressive_decoder.h"
 
 namespace zokap {
 namespace {
 
 constexpr uint32_t PROCESS_FLAGS = CCF_PROGRESSIVE | CCF_LOSSLESS;
+constexpr uint32_t SEQUENTIAL = 0;
 
 // A component of a progressive image keeps the table that was in force at its first scan (T.81 B.2.4.1).
 Status installQuantTables(const CodecContext& ctx, Decoder& decoder) {
@@ -43,7 +44,7 @@ Status installHuffmanTables(const CodecContext& ctx, Decoder& decoder) {
   if (usesDc) TRY(decoder.dcLookups.hufInstallTables(dc, scan.componentCount, Alphabet::Difference));
   if (usesAc) TRY(decoder.acLookups.hufInstallTables(ac, scan.componentCount, alphabet));
   for (int position = 0; position < scan.componentCount; ++position) {
-    decoder.scan.components[position] = {&decoder.dcLookups[position], &decoder.acLookups[position]};
+    decoder.scan.components[position] = {decoder.dcLookups[position], decoder.acLookups[position]};
   }
   decoder.onesArePadding = usesDc ? !hufIsFull(*dc[0]) : scan.ss > 0 && !hufIsFull(*ac[0]);
   return STATUS_CONTINUE;
@@ -52,25 +53,32 @@ Status installHuffmanTables(const CodecContext& ctx, Decoder& decoder) {
 // A scan header among the data must not ask for another process than the one that the buffers were made for.
 Status checkScan(const CodecContext& ctx, const Decoder& decoder) {
   const ScanDescriptor& scan = ctx.scan;
-  if ((ctx.flags & PROCESS_FLAGS) != decoder.process || scan.componentCount == 0) return ERR_INVALID_FILE;
+  if ((ctx.flags & PROCESS_FLAGS) != decoder.process) return ERR_INVALID_FILE;
   if (ctx.has(CCF_LOSSLESS)) return checkLosslessScan(ctx);
-  return scan.ss <= scan.se ? STATUS_CONTINUE : ERR_INVALID_FILE;
+  const bool sound =
+      ctx.has(CCF_PROGRESSIVE) ? scan.ss <= scan.se : scan.componentCount == ctx.frame.sampling.componentCount;
+  return sound ? STATUS_CONTINUE : ERR_INVALID_FILE;
+}
+
+Status startSequentialScan(const CodecContext& ctx, Decoder& decoder) {
+  const bool newDc = decoder.dcLookups.takeChange();
+  const bool newAc = decoder.acLookups.takeChange();
+  if (newDc || newAc) TRY(decoder.sequential.buildLookups(decoder.scan));
+  decoder.sequential.arrange(decoder.scan, ctx.format.blocks.sampling);
+  return STATUS_CONTINUE;
 }
 
 Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
   Decoder& decoder = *ctx.coder.decoder;
-  const Sampling& sampling = ctx.format.blocks.sampling;
   const int mcuWidth = ctx.format.unitWidth;
-  const int mcusPerRun = sampling.mcusPerRun();
-  McuRun run = interleavedRun(sampling, mcusPerRun, decoder.runBlocks.data());
-  const UnitLine line(run, sampling, decoder.scan.header);
-
+  const int mcusPerRun = ctx.format.blocks.sampling.mcusPerRun();
   for (int mcusLeft = ctx.strips.tileWidth / mcuWidth; mcusLeft > 0 && !ctx.coder.earlyEnd; mcusLeft -= mcusPerRun) {
     const int count = std::min(mcusLeft, mcusPerRun);
-    std::memset(decoder.runBlocks.data(), 0, count * run.components[0].mcuStep * sizeof(CoefficientBlock));
-    TRY(decodeUnits(ctx, count, run.mcuCount,
-                    [&](UnitRange units) { return hufDecodeSequential(decoder.scan, line, units); }));
-    if (output.rowCount > 0) decoder.pixels.decode(run, output);
+    int reached = 0;
+    decoder.sequential.beginRun(count);
+    TRY(decodeUnits(ctx, count, reached,
+                    [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
+    decoder.pixels.decode(decoder.sequential.run(reached), output);
     output.firstColumn += count * mcuWidth;
   }
   return STATUS_CONTINUE;
@@ -100,9 +108,8 @@ Status cdcSetupDecoderTables(CodecContext& ctx) {
   if (ctx.has(CCF_LOSSLESS)) return setupLosslessDecoder(ctx);
 
   TRY(decoder.pixels.start(ctx.format.blocks));
-  if (ctx.has(CCF_PROGRESSIVE)) return decoder.store.cdcAllocCoefficients(ctx, CoefficientStore::Contents::Zeros);
-  decoder.runBlocks = HeapArray<CoefficientBlock>::uninitialised(MAX_RUN_BLOCKS);
-  return decoder.runBlocks ? STATUS_CONTINUE : ERR_NO_MEMORY;
+  if (!ctx.has(CCF_PROGRESSIVE)) return STATUS_CONTINUE;
+  return decoder.store.cdcAllocCoefficients(ctx, CoefficientStore::Contents::Zeros);
 }
 
 Status cdcStartBitReader(CodecContext& ctx) {
@@ -111,6 +118,7 @@ Status cdcStartBitReader(CodecContext& ctx) {
   if (!ctx.has(CCF_LOSSLESS)) TRY(installQuantTables(ctx, decoder));
   TRY(installHuffmanTables(ctx, decoder));
   decoder.scan.header = ctx.scan;
+  if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
   beginInterval(ctx);
@@ -130,7 +138,7 @@ Status cdcDecodeRow(CodecContext& ctx, const OutputRows& output) {
 
 void cdcOutputCoefficients(CodecContext& ctx, int mcuRow, const OutputRows& output) {
   const Decoder& decoder = *ctx.coder.decoder;
-  if (output.rowCount > 0) decoder.pixels.decode(decoder.store.mcuRow(mcuRow), output);
+  decoder.pixels.decode(decoder.store.mcuRow(mcuRow), output);
 }
 
 }  // namespace zokap

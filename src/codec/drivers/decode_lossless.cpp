@@ -3,7 +3,7 @@
 
 #include "codec/drivers/decoder.h"
 #include "codec/drivers/lossless_rows.h"
-#include "codec/entropy/prediction.h"
+#include "codec/entropy/lossless_decoder.h"
 
 namespace zokap {
 namespace {

@@ -7,7 +7,8 @@
 #include "codec/blocks/block_decoder.h"
 #include "codec/context.h"
 #include "codec/drivers/coefficient_store.h"
-#include "codec/entropy/scan_decoder.h"
+#include "codec/entropy/scan_decoding.h"
+#include "codec/entropy/sequential_decoder.h"
 #include "codec/tables/derived_tables.h"
 
 namespace zokap {
@@ -28,7 +29,7 @@ struct Decoder {
   RestartInterval interval;
 
   BlockDecoder pixels;
-  HeapArray<CoefficientBlock> runBlocks;  // Sequential data passes through these.
+  SequentialDecoder sequential;
 
   CoefficientStore store;
   int mcuRow = 0;                                   // The next one of the progressive scan.

@@ -7,7 +7,6 @@
 #include "codec/context.h"
 #include "codec/drivers/coefficient_store.h"
 #include "codec/drivers/lossless_rows.h"
-#include "codec/entropy/prediction.h"
 #include "codec/entropy/scan_encoder.h"
 #include "codec/markers/markers.h"
 
@@ -118,7 +117,7 @@ Status installCodes(const CodecContext& ctx, Encoder& encoder) {
     TRY(encoder.acCodes.hufInstallTables(ctx.tables.acTable, scan.componentCount, Alphabet::ProgressiveAc));
   }
   for (int position = 0; position < scan.componentCount; ++position) {
-    encoder.scan.components[position] = {{.codes = &encoder.dcCodes[position]}, {.codes = &encoder.acCodes[position]}};
+    encoder.scan.components[position] = {{.codes = encoder.dcCodes[position]}, {.codes = encoder.acCodes[position]}};
   }
   return STATUS_CONTINUE;
 }

@@ -20,6 +20,10 @@ struct ScanDescriptor {
   bool usesAcTables() const { return se > 0; }
 };
 
+// T.81 Table H.1.
+inline constexpr int PREDICT_FROM_LEFT = 1;
+inline constexpr int LAST_PREDICTOR = 7;
+
 inline constexpr int MAX_PASSES = 10;
 
 // The scans of a grey or colour image in 1 to MAX_PASSES passes.

@@ -64,6 +64,7 @@ void BitReader::fill() {
     }
   }
   topUpAt_ = window_.data() + size_ + (closed_ ? OVERREACH : -LOOKAHEAD);
+  carefulFrom_ = closed_ ? &window_[size_] : topUpAt_;
 }
 
 // Any number of 0xFF count as one (T.81 B.1.1.2). The input stays in front of a marker, so that

@@ -57,6 +57,7 @@ class BitReader {
   int position_ = 0;  // In bits.
   int size_ = 0;      // In bytes.
   const uint8_t* topUpAt_ = nullptr;
+  const uint8_t* carefulFrom_ = nullptr;
   bool closed_ = false;       // The window holds the end of the stretch.
   bool afterPrefix_ = false;  // The last byte taken from the input was 0xFF.
   bool corrupt_ = false;
@@ -71,12 +72,14 @@ class BitReader {
 struct Token {
   int advance;
   int16_t value;
+
+  bool endsBand() const { return advance == HuffmanLookup::PAST_THE_BLOCK; }
 };
 
 // Borrows the reader's position for the length of a loop, so that it can live in registers.
 class BitCursor {
  public:
-  static constexpr int MAX_TAKE = 32;
+  static constexpr int MAX_READ = 32;
 
   explicit BitCursor(BitReader& reader) : reader_(reader) { seek(reader.position_); }
   ~BitCursor() { reader_.position_ = position(); }
@@ -93,23 +96,34 @@ class BitCursor {
   // Whether less than a byte is left before the marker.
   bool nearlyDry() const { return position() > 8 * (reader_.size_ - 1); }
 
-  Token decode(const HuffmanLookup& lookup) {
+  // The cheapest of the tests: until it holds, neither of the two above has anything to do or say.
+  bool nearsWindowEnd() const { return next_ >= reader_.carefulFrom_; }
+
+  // At least 24 of the coming bits, the first at the top. A lookup can start on them while more are being loaded.
+  uint64_t glance() const { return bits_; }
+
+  // Reads 1 to MAX_READ bits.
+  uint64_t read(unsigned count) {
     refill();
-    const HuffmanLookup::Entry* entry = &lookup.shortCode(bits_);
-    if (entry->length == 0) [[unlikely]] {
-      entry = &reader_.longCode(lookup, bits_, position());
-    }
-    const uint64_t coded = bits_ >> (64 - entry->length);
-    skip(entry->length);
-    return {entry->advance, static_cast<int16_t>(coded + entry->bias)};
+    const uint64_t taken = bits_ >> (-count % 64);
+    skip(count);
+    return taken;
   }
 
-  // Reads 0 to MAX_TAKE plain bits.
-  uint32_t take(unsigned count) {
+  // The same for a count that may be 0.
+  uint64_t readAny(unsigned count) {
     refill();
     const uint64_t taken = bits_ >> 1 >> (63 - count);
     skip(count);
-    return static_cast<uint32_t>(taken);
+    return taken;
+  }
+
+  Token decode(const HuffmanLookup& lookup) {
+    const HuffmanLookup::Entry* entry = &lookup.shortCode(glance());
+    if (entry->length == 0) [[unlikely]] {
+      entry = &reader_.longCode(lookup, glance(), position());
+    }
+    return {entry->advance, static_cast<int16_t>(read(entry->length) + entry->bias)};
   }
 
   void reportCorruption() { reader_.corrupt_ = true; }

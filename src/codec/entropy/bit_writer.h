@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -73,7 +74,7 @@ class BitPacker {
   void entPutBits(uint64_t value, unsigned count) {
     bits_ = bits_ << count | value;
     count_ += count;
-    store<uint64_t>(next_, bits_ << (-count_ % 64), ByteOrder::Big);
+    store<uint64_t>(next_, std::rotr(bits_, count_), ByteOrder::Big);
     next_ += count_ / 8;
     count_ %= 8;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "codec/drivers/scan.h"
 #include "codec/entropy/bit_writer.h"
@@ -24,18 +25,23 @@ struct SymbolTable {
 struct CorrectionBits {
   // The run is cut short once it holds this many.
   static constexpr int LIMIT = 1936;
-  // A piece is put aside when up to 32 more bits would not fit into one write.
-  static constexpr int MIN_PIECE = BitPacker::MAX_PUT - 32;
+  static constexpr unsigned MAX_ADDED = 32;
 
   struct Piece {
     uint64_t bits = 0;
     unsigned count = 0;
   };
 
-  int total = 0;
+  // A piece is put aside when it would outgrow one write.
+  void add(uint64_t bits, unsigned count) {
+    if (newest.count + count > BitPacker::MAX_PUT) older[olderCount++] = std::exchange(newest, {});
+    newest = {newest.bits << count | bits, newest.count + count};
+  }
+
+  int total = 0;  // Also kept by a counting run, which adds no bits.
   Piece newest;
   int olderCount = 0;
-  std::array<Piece, (LIMIT + BLOCK_SIZE) / MIN_PIECE> older;
+  std::array<Piece, (LIMIT + BLOCK_SIZE) / (BitPacker::MAX_PUT - MAX_ADDED)> older;
 };
 
 struct ScanEncoding {

@@ -55,16 +55,10 @@ class UnitLine {
   std::array<UnitBlock, MAX_COMPONENTS * MAX_SAMPLING_FACTOR * MAX_SAMPLING_FACTOR> blocks_;
 };
 
-// Some units of a line, or pixels of a lossless row: at least one, up to but without `end`.
+// Some units of a line, or pixels of a lossless row: from `first` up to but without `end`.
 struct UnitRange {
   int first;
   int end;
 };
-
-// The AC coefficients that a scan codes.
-constexpr NonZeroMask acBand(const ScanDescriptor& scan) {
-  constexpr NonZeroMask ALL = ~NonZeroMask{0};
-  return (ALL << scan.ss) & (ALL >> (BLOCK_SIZE - 1 - scan.se)) & ~NonZeroMask{1};
-}
 
 }  // namespace zokap

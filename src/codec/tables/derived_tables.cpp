@@ -36,7 +36,7 @@ Meaning meaningOf(int symbol, Alphabet alphabet) {
   const int run = symbol / 16;
   const int size = symbol % 16;
   if (size > 0) return {.extraBits = size, .advance = run + 1, .isSigned = true};
-  if (alphabet == Alphabet::Difference) return {.base = symbol == 0 ? 0 : LARGEST_DIFFERENCE};
+  if (alphabet == Alphabet::Difference) return {.advance = 1, .base = symbol == 0 ? 0 : LARGEST_DIFFERENCE};
   if (alphabet == Alphabet::ProgressiveAc && run < MAX_ZERO_RUN) {
     return {.extraBits = run, .advance = HuffmanLookup::PAST_THE_BLOCK, .base = 1 << run};
   }
@@ -67,9 +67,12 @@ void HuffmanLookup::build(const HuffmanTable& table, Alphabet alphabet) {
   symbols_ = table.symbols;
 
   auto* next = entries_.begin();
+  decidingBits_.fill(UINT8_MAX);
   forEachCode(table, [&](SymbolCode code) {
     if (code.length >= INDEX_BITS) return;
     const int copies = 1 << (INDEX_BITS - code.length - 1);
+    const int signBits = meaningOf(code.symbol, alphabet).isSigned ? 1 : 0;
+    std::fill_n(&decidingBits_[next - entries_.begin()], 2 * copies, code.length + signBits);
     next = std::fill_n(next, copies, entryOf(code, alphabet, false));
     next = std::fill_n(next, copies, entryOf(code, alphabet, true));
   });

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "codec/tables/table_set.h"
+#include "runtime/owners.h"
 #include "runtime/status.h"
 
 namespace zokap {
@@ -19,7 +21,7 @@ enum class Alphabet : uint8_t {
 };
 
 inline constexpr int MAX_ZERO_RUN = 15;
-constexpr int acSymbol(int run, int size) { return run * 16 + size; }
+constexpr size_t acSymbol(size_t run, size_t size) { return run * 16 + size; }
 inline constexpr int END_OF_BAND = acSymbol(0, 0);
 inline constexpr int SIXTEEN_ZEROS = acSymbol(MAX_ZERO_RUN, 0);
 
@@ -36,7 +38,7 @@ struct HuffmanCodeTable {
 
 class HuffmanLookup {
  public:
-  static constexpr int INDEX_BITS = 11;
+  static constexpr int INDEX_BITS = 10;
   // The advance of an end of band, which takes any index past the block.
   static constexpr int PAST_THE_BLOCK = 64;
 
@@ -50,13 +52,16 @@ class HuffmanLookup {
 
   void build(const HuffmanTable& table, Alphabet alphabet);
 
-  // Both take the coming bits with the first at the top.
+  // All three take the coming bits with the first at the top.
   const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
+  // How many of the bits settle the entry, or more than INDEX_BITS.
+  int decidingBits(uint64_t bits) const { return decidingBits_[bits >> (64 - INDEX_BITS)]; }
   // Answers false when the bits begin no code; the entry then takes 16 of them as the symbol 0.
   bool longCode(uint64_t bits, Entry& entry) const;
 
  private:
   std::array<Entry, 1 << INDEX_BITS> entries_;
+  std::array<uint8_t, 1 << INDEX_BITS> decidingBits_;
   // By length: the first 16-bit pattern behind its codes, and the place of a code's symbol less
   // the code (T.81 F.2.2.3).
   std::array<uint32_t, MAX_CODE_LENGTH + 1> patternsEnd_;
@@ -77,20 +82,36 @@ class InstalledTables {
 
     const UsedTables used = mkrSelectUsedTables(tables, count);
     for (int slot = 0; slot < used.count; ++slot) {
-      if (sources_[slot].defined && sources_[slot] == *used.tables[slot]) continue;
-      sources_[slot] = *used.tables[slot];
-      derived_[slot].build(sources_[slot], alphabet);
+      HeapPtr<Installed>& installed = slots_[slot];
+      if (installed && installed->source == *used.tables[slot]) continue;
+      if (!installed) installed = heapNew<Installed>();
+      if (!installed) return ERR_NO_MEMORY;
+      installed->source = *used.tables[slot];
+      installed->derived.build(installed->source, alphabet);
+      changed_ = true;
     }
-    slotOf_ = used.number;
+    if (std::exchange(slotOf_, used.number) != used.number) changed_ = true;
     return STATUS_CONTINUE;
   }
 
-  const Derived& operator[](int position) const { return derived_[slotOf_[position]]; }
+  // Null before the first installation.
+  const Derived* operator[](int position) const {
+    const HeapPtr<Installed>& installed = slots_[slotOf_[position]];
+    return installed ? &installed->derived : nullptr;
+  }
+
+  // Whether any position has been given another table since the last call.
+  bool takeChange() { return std::exchange(changed_, false); }
 
  private:
-  std::array<HuffmanTable, TABLE_SLOTS> sources_;
-  std::array<Derived, TABLE_SLOTS> derived_;
+  struct Installed {
+    HuffmanTable source;
+    Derived derived;
+  };
+
+  std::array<HeapPtr<Installed>, TABLE_SLOTS> slots_;
   std::array<uint8_t, TABLE_SLOTS> slotOf_{};
+  bool changed_ = false;
 };
 
 }  // namespace zokap

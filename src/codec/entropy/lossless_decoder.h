@@ -1,14 +1,15 @@
-// The predictors of lossless coding (T.81 H.1.2.1), as the decoder needs them.
+// The two steps of lossless decoding (T.81 H.2): from codes to differences, and from those to samples.
 #pragma once
 
 #include <cstdint>
 
+#include "codec/entropy/scan_decoding.h"
 #include "codec/entropy/units.h"
 
 namespace zokap {
 
-inline constexpr int PREDICT_FROM_LEFT = 1;
-inline constexpr int LAST_PREDICTOR = 7;
+// Stores the differences of some pixels, one for each component, at their place in the row.
+int hufDecodeLosslessRun(ScanDecoding& scan, uint16_t* row, UnitRange pixels);
 
 // Two rows of interleaved samples.
 struct PredictionRows {

@@ -1,10 +1,25 @@
-#include "codec/entropy/prediction.h"
+#include "codec/entropy/lossless_decoder.h"
 
 #include <algorithm>
 #include <array>
 
+#include "codec/entropy/mask_ops.h"
+
 namespace zokap {
 namespace {
+
+template <int Components>
+int decodeRun(ScanDecoding& scan, uint16_t* row, UnitRange pixels) {
+  return runWith(scan.instructions, [&scan, row, pixels](auto /*ops*/) {
+    BitCursor bits(scan.reader);
+    int pixel = pixels.first;
+    do {
+      bits.keepAhead();
+      for (int c = 0; c < Components; ++c) row[pixel * Components + c] = bits.decode(*scan.components[c].dc).value;
+    } while (++pixel < pixels.end && !bits.nearlyDry());
+    return pixel;
+  });
+}
 
 // T.81 Table H.1: Ra lies to the left, Rb above and Rc above Ra.
 constexpr int predict(int predictor, int ra, int rb, int rc) {
@@ -45,6 +60,10 @@ constexpr std::array UNDO_RUN{undoRun<Components, 1>, undoRun<Components, 2>, un
                               undoRun<Components, 7>};
 
 }  // namespace
+
+int hufDecodeLosslessRun(ScanDecoding& scan, uint16_t* row, UnitRange pixels) {
+  return scan.header.componentCount == 1 ? decodeRun<1>(scan, row, pixels) : decodeRun<3>(scan, row, pixels);
+}
 
 void cdcUndoPrediction(const PredictionRows& rows, UnitRange pixels, int predictor) {
   const auto& routines = rows.componentCount == 1 ? UNDO_RUN<1> : UNDO_RUN<3>;
