@@ -43,9 +43,10 @@ Status readBody(CodecContext& ctx, Bytes& body) {
   if (length < field.size()) return ERR_INVALID_FILE;
 
   HeapArray<uint8_t>& buffer = ctx.reader.segmentBuffer;
-  if (!buffer) buffer = HeapArray<uint8_t>::uninitialised(MAX_SEGMENT_BODY);
+  const size_t size = length - field.size();
+  if (!buffer || buffer.size() < size) buffer = HeapArray<uint8_t>::uninitialised(size);
   if (!buffer) return ERR_NO_MEMORY;
-  const MutableBytes room = buffer.span().first(length - field.size());
+  const MutableBytes room = buffer.span().first(size);
   body = room;
   return bufRead(ctx.input, room);
 }
