@@ -49,10 +49,11 @@ constexpr HuffmanTable dcTable(const CodeCounts& counts) {
 
 // Appends, in ascending order, the run/size symbols up to a size that the table lacks so far.
 constexpr void appendMissingSymbols(HuffmanTable& table, size_t count, int maxSize) {
+  std::array<bool, MAX_AC_SYMBOLS> listed{};
+  for (size_t i = 0; i < count; ++i) listed[table.symbols[i]] = true;
   for (int symbol = 0; symbol < MAX_AC_SYMBOLS; ++symbol) {
     const int size = symbol % 16;
-    const std::span listed(table.symbols.data(), count);
-    if (size >= 1 && size <= maxSize && std::ranges::count(listed, symbol) == 0) {
+    if (size >= 1 && size <= maxSize && !listed[symbol]) {
       table.symbols[count++] = static_cast<uint8_t>(symbol);
     }
   }
