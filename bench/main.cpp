@@ -29,6 +29,7 @@ int main(int argc, char** argv) try {
   addThreadScaling(photograph);
   addSizeScaling(photograph);
   addLosslessRaces(photograph);
+  addBitmapRaces(photograph);
   runMeasurements();
   return 0;
 } catch (const std::exception& error) {

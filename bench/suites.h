@@ -21,4 +21,7 @@ void addSizeScaling(const Picture& photograph);
 // 16-bit lossless coding against the `jpeg` program.
 void addLosslessRaces(const Picture& photograph);
 
+// Flips, turns and conversion to grey against a plain copy.
+void addBitmapRaces(const Picture& photograph);
+
 }  // namespace zokap::bench

@@ -1,0 +1,55 @@
+// Operations on a 24-bit bitmap against a copy of it. No export reaches them, so these call their layers directly.
+#include "bitmap/copy.h"
+#include "bitmap/record.h"
+#include "bitmap/rows.h"
+#include "bitmap/storage.h"
+#include "colorres/bitmap_conversion.h"
+#include "measure.h"
+#include "module.h"
+#include "suites.h"
+
+namespace zokap::bench {
+namespace {
+
+struct Operation {
+  const char* name;
+  Status (*run)(BitmapRecord* bitmap);
+};
+
+Status copy(BitmapRecord* bitmap) {
+  DraftBitmap target;
+  return bmpCopy(target.get(), bitmap);
+}
+
+Status convertToGrey(BitmapRecord* bitmap) {
+  RGBQUAD levels[256];
+  for (int i = 0; i < std::ssize(levels); ++i) levels[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+  DraftBitmap target;
+  return crsConvertBitmap(bitmap, target.get(), 8, CRSB_CALLER_PALETTE, levels, 0, nullptr, nullptr, nullptr);
+}
+
+constexpr Operation OPERATIONS[] = {
+    {"grey", convertToGrey},
+};
+
+double raceCopy(benchmark::State& state, const Picture& picture, const Operation& operation) {
+  DraftBitmap bitmap;
+  expectSuccess(bmpCreate(bitmap.get(), MEM_MEMORY, picture.width, picture.height, 24, ORDER_BGR, nullptr, VP_TOP_LEFT),
+                "bmpCreate");
+  for (int y = 0; y < picture.height; ++y) expectSuccess(bmpWriteRow(bitmap.get(), picture.row(y), y), "bmpWriteRow");
+  return raceRatio(state, picture.megapixels(),
+                   {[&] { expectSuccess(operation.run(bitmap.get()), operation.name); },
+                    [&] { expectSuccess(copy(bitmap.get()), "bmpCopy"); }});
+}
+
+}  // namespace
+
+void addBitmapRaces(const Picture& photograph) {
+  describeTable("bitmap", "Time over that of bmpCopy (at most 2, and 4 for the quarter turn)");
+  for (const Operation& operation : OPERATIONS) {
+    addMeasurement({"bitmap", "24 bits", operation.name}, 2 * ROUNDS,
+                   [&](auto& state) { return raceCopy(state, photograph, operation); });
+  }
+}
+
+}  // namespace zokap::bench
