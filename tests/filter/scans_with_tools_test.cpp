@@ -1,4 +1,4 @@
-// Progressive, multi-scan and lossless files against independent programs, in both directions.
+// Sequential, progressive and lossless scans against independent programs, in both directions.
 #include <gtest/gtest.h>
 
 #include "codec/control/control.h"
@@ -60,6 +60,36 @@ Blob savedWithRestarts(const Picture& picture, int factor, int passes, int inter
   }
   EXPECT_FALSE(markerPlaces(file, MKR_RST7).empty());
   return file;
+}
+
+// The bodies of all segments of one kind, however the writer has spread its tables over them.
+Blob bodiesOf(const Blob& file, uint8_t code) {
+  Blob bodies;
+  for (const size_t place : markerPlaces(file, code)) {
+    const auto lengthField = file.begin() + place + 2;
+    bodies.insert(bodies.end(), lengthField + 2, lengthField + (lengthField[0] << 8 | lengthField[1]));
+  }
+  return bodies;
+}
+
+// The tool codes the same coefficients again with its own copy of the Huffman tables of T.81 Annex K.
+TEST(ScansWithTools, SequentialDataAndDefaultTablesAreTheStandardOnesToTheByte) {
+  const auto scanOf = [](const Blob& file) { return Blob(file.begin() + markerPlaces(file, MKR_SOS)[0], file.end()); };
+  for (const Picture& picture : {fromPnm(photograph()), noisePicture(200, 200, 24)}) {
+    for (const int factor : {2, 15, 50, 120}) {
+      const Blob file = savePicture(picture, FMT_JPEG_444, factor);
+      EXPECT_TRUE(scanOf(through("jpegtran in > out", file)) == scanOf(file)) << factor;
+    }
+  }
+  const Blob ours = savePicture(smoothPicture(8, 8, 24), FMT_JPEG_444, 50);
+  const Blob theirs = through("cjpeg -quality 50 in > out", photograph());
+  EXPECT_EQ(bodiesOf(ours, MKR_DQT), bodiesOf(theirs, MKR_DQT));
+
+  // Theirs come as DC, AC, DC, AC, and ours as DC, DC, AC, AC.
+  constexpr int DC_SIZE = 29, AC_SIZE = 179;
+  Blob tables = bodiesOf(theirs, MKR_DHT);
+  std::rotate(&tables[DC_SIZE], &tables[DC_SIZE + AC_SIZE], &tables[2 * DC_SIZE + AC_SIZE]);
+  EXPECT_EQ(bodiesOf(ours, MKR_DHT), tables);
 }
 
 TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {

@@ -18,8 +18,9 @@ class RowPredictor {
 
   void undo(UnitRange pixels, bool beginsInterval) {
     firstOfInterval_ = firstOfInterval_ || beginsInterval;
-    if (beginsInterval || pixels.first == 0)
+    if (beginsInterval || pixels.first == 0) {
       undoWithoutLeft(pixels.first++, beginsInterval || ctx_.has(CCF_ROW_RESTART));
+    }
     cdcUndoPrediction(rows_, pixels, firstOfInterval_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
   }
 

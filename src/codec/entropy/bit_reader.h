@@ -54,12 +54,12 @@ class BitReader {
   const HuffmanLookup::Entry& longCode(const HuffmanLookup& lookup, uint64_t bits, int position);
 
   InputStream* input_ = nullptr;
-  int position_ = 0;  // In bits.
-  int size_ = 0;      // In bytes.
-  const uint8_t* topUpAt_ = nullptr;
-  const uint8_t* carefulFrom_ = nullptr;
-  bool closed_ = false;       // The window holds the end of the stretch.
-  bool afterPrefix_ = false;  // The last byte taken from the input was 0xFF.
+  int position_ = 0;                      // In bits.
+  int size_ = 0;                          // In bytes.
+  const uint8_t* topUpAt_ = nullptr;      // A cursor beyond it may not get through another block.
+  const uint8_t* carefulFrom_ = nullptr;  // The same, or the end of the data if that comes first.
+  bool closed_ = false;                   // The window holds the end of the stretch.
+  bool afterPrefix_ = false;              // The last byte taken from the input was 0xFF.
   bool corrupt_ = false;
   int marker_ = NO_MARKER;
   size_t markerBytes_ = 0;  // Those of the marker that the input has yet to pass.
@@ -86,7 +86,7 @@ class BitCursor {
   BitCursor(const BitCursor&) = delete;
   BitCursor& operator=(const BitCursor&) = delete;
 
-  // Must be called before each block.
+  // Must be called at least once for each block.
   void keepAhead() {
     if (next_ > reader_.topUpAt_) [[unlikely]] {
       seek(reader_.topUp(position()));

@@ -12,8 +12,9 @@ namespace zokap {
 namespace {
 
 constexpr int MAX_EOB_RUN = 0x7FFF;
+constexpr int ZEROS_PER_SYMBOL = MAX_ZERO_RUN + 1;  // Those of SIXTEEN_ZEROS.
 
-// The two ends that the coders below can be given.
+// Where the symbols go: into the stream, or into the statistics of a counting run.
 struct SymbolWriter : BitPacker {
   static constexpr bool WRITES = true;
 
@@ -72,6 +73,7 @@ class BlockCoder {
     if (++scan_.eobRun == MAX_EOB_RUN) hufEmitEobRun(ac);
   }
 
+  // A fresh coefficient is one whose first 1-bit this scan codes.
   void hufEncodeAcRefine(SymbolTable ac, const CoefficientBlock& block, NonZeroMask nonZero) {
     if ((nonZero & band_) != 0) {
       const NonZeroMask known = Ops::magnitudeAbove(block, (2 << header_.al) - 1) & band_;
@@ -108,9 +110,9 @@ class BlockCoder {
     for (; chosen != 0; chosen &= chosen - 1) {
       const size_t k = static_cast<unsigned>(std::countr_zero(chosen));
       size_t step = k - std::exchange(last, k);
-      for (; step > MAX_ZERO_RUN + 1; step -= MAX_ZERO_RUN + 1) [[unlikely]] {
-          sink_.putSymbol(ac, SIXTEEN_ZEROS);
-        }
+      if (step > ZEROS_PER_SYMBOL) [[unlikely]] {
+        for (; step > ZEROS_PER_SYMBOL; step -= ZEROS_PER_SYMBOL) sink_.putSymbol(ac, SIXTEEN_ZEROS);
+      }
       const CodedValue value = codeOfAcCoefficient(block.values[k], droppedBits);
       sink_.putSymbol(ac, acSymbol(step - 1, value.size), value.extraBits);
     }
@@ -121,10 +123,10 @@ class BlockCoder {
     for (; fresh != 0; fresh &= fresh - 1) {
       const NonZeroMask stop = fresh & -fresh;
       int run = std::popcount(rest.zeros & (stop - 1));
-      for (; run > MAX_ZERO_RUN; run -= MAX_ZERO_RUN + 1) [[unlikely]] {
-          sink_.putSymbol(ac, SIXTEEN_ZEROS);
-          putCorrections(rest.passTo(Ops::selectBit(rest.zeros, MAX_ZERO_RUN)));
-        }
+      for (; run > MAX_ZERO_RUN; run -= ZEROS_PER_SYMBOL) {
+        sink_.putSymbol(ac, SIXTEEN_ZEROS);
+        putCorrections(rest.passTo(Ops::selectBit(rest.zeros, MAX_ZERO_RUN)));
+      }
       sink_.putSymbol(ac, acSymbol(run, 1), block.values[std::countr_zero(fresh)] >= 0 ? 1 : 0);
       putCorrections(rest.passTo(stop));
     }
@@ -207,15 +209,17 @@ void hufEncodeUnits(ScanEncoding& scan, const UnitLine& line, UnitRange units) {
 
   const ScanDescriptor& header = scan.header;
   if (header.ss == 0 && header.se > 0) {
-    forEachBlock([](auto& coder, auto& of, auto& block, auto mask) { coder.hufEncodeBlock(of, block, mask); });
+    forEachBlock([](auto& coder, auto& owner, auto& block, auto mask) { coder.hufEncodeBlock(owner, block, mask); });
   } else if (header.ss == 0 && !header.refines()) {
-    forEachBlock([](auto& coder, auto& of, auto& block, auto) { coder.hufEncodeDcFirst(of, block); });
+    forEachBlock([](auto& coder, auto& owner, auto& block, auto) { coder.hufEncodeDcFirst(owner, block); });
   } else if (header.ss == 0) {
     forEachBlock([](auto& coder, auto&, auto& block, auto) { coder.hufEncodeDcRefine(block); });
   } else if (!header.refines()) {
-    forEachBlock([](auto& coder, auto& of, auto& block, auto mask) { coder.hufEncodeAcFirst(of.ac, block, mask); });
+    forEachBlock(
+        [](auto& coder, auto& owner, auto& block, auto mask) { coder.hufEncodeAcFirst(owner.ac, block, mask); });
   } else {
-    forEachBlock([](auto& coder, auto& of, auto& block, auto mask) { coder.hufEncodeAcRefine(of.ac, block, mask); });
+    forEachBlock(
+        [](auto& coder, auto& owner, auto& block, auto mask) { coder.hufEncodeAcRefine(owner.ac, block, mask); });
   }
 }
 
