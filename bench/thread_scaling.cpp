@@ -1,5 +1,7 @@
 // How much eight threads that load different files gain over one, next to what the peer gains.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <span>
 #include <thread>
 
@@ -12,7 +14,7 @@ namespace zokap::bench {
 namespace {
 
 constexpr int THREADS = 8;
-constexpr int LOADS_PER_THREAD = 8;
+constexpr std::chrono::milliseconds SPELL{150};
 
 Blob ycckOf(const Picture& colour) {
   Picture inks({colour.width, colour.height, 32});
@@ -58,14 +60,25 @@ struct Loader {
   void loadByPeer() { peer.load(coded, peers, TJFLAG_FASTDCT); }
 };
 
-Work onThreads(std::span<Loader> loaders, void (Loader::*load)()) {
-  return [=] {
+using Load = void (Loader::*)();
+
+// Both sides load for the same time, not the same count, so that starting threads weighs on them alike.
+double loadsPerSecond(Loader& loader, Load load) {
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double> elapsed{};
+  int loads = 0;
+  for (; elapsed < SPELL; ++loads, elapsed = std::chrono::steady_clock::now() - start) (loader.*load)();
+  return loads / elapsed.count();
+}
+
+// Runs each loader on a thread, and raises `best` to their joint rate.
+Work onThreads(std::span<Loader> loaders, Load load, double& best) {
+  return [=, &best] {
+    std::atomic<double> rate = 0;
     std::vector<std::jthread> threads;
-    for (Loader& loader : loaders) {
-      threads.emplace_back([&loader, load] {
-        for (int i = 0; i < LOADS_PER_THREAD; ++i) (loader.*load)();
-      });
-    }
+    for (Loader& loader : loaders) threads.emplace_back([&] { rate += loadsPerSecond(loader, load); });
+    threads.clear();
+    best = std::max(best, rate.load());
   };
 }
 
@@ -79,12 +92,15 @@ double scalingRatio(benchmark::State& state, const Picture& photograph, const Fi
     test::writeFile(loaders.back().path, loaders.back().coded);
   }
   const std::span<Loader> all(loaders);
-  const std::vector<double> seconds =
-      timeInTurn(state, {onThreads(all, &Loader::loadByModule), onThreads(all.first(1), &Loader::loadByModule),
-                         onThreads(all, &Loader::loadByPeer), onThreads(all.first(1), &Loader::loadByPeer)});
-  const double ourGain = state.counters["gain"] = THREADS * seconds[1] / seconds[0];
-  const double peerGain = state.counters["reference gain"] = THREADS * seconds[3] / seconds[2];
-  state.counters["Mpx/s on one thread"] = LOADS_PER_THREAD * loaders[0].ours.megapixels() / seconds[1];
+  struct {
+    double one = 0, all = 0;
+  } ours, peers;
+  timeInTurn(state,
+             {onThreads(all, &Loader::loadByModule, ours.all), onThreads(all.first(1), &Loader::loadByModule, ours.one),
+              onThreads(all, &Loader::loadByPeer, peers.all), onThreads(all.first(1), &Loader::loadByPeer, peers.one)});
+  const double ourGain = state.counters["gain"] = ours.all / ours.one;
+  const double peerGain = state.counters["reference gain"] = peers.all / peers.one;
+  state.counters["Mpx/s on one thread"] = ours.one * loaders[0].ours.megapixels();
   return ourGain / peerGain;
 }
 
@@ -93,7 +109,7 @@ double scalingRatio(benchmark::State& state, const Picture& photograph, const Fi
 void addThreadScaling(const Picture& photograph) {
   describeTable("threads", "Our gain from eight threads over libjpeg-turbo's (at least 0.9)");
   for (const FileKind& kind : KINDS) {
-    addMeasurement({"threads", "load", kind.name}, ROUNDS,
+    addMeasurement({"threads", "load", kind.name}, ROUNDS / 2,
                    [&](auto& state) { return scalingRatio(state, photograph, kind); });
   }
 }
