@@ -1,12 +1,14 @@
 #include "codec/blocks/to_pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "codec/blocks/color_setup.h"
 #include "codec/blocks/pixel_packing.h"
 #include "codec/blocks/ycc_tables.h"
 #include "codec/lanes/kernels.h"
+#include "runtime/checked.h"
 
 namespace zokap {
 namespace {
@@ -22,19 +24,22 @@ class FullRow {
   using Value = decltype(convert(0));
 
   FullRow(const SamplePlane& plane, int y, int count) {
-    const int16_t* samples = plane.row(y / plane.repeatY);
-    if (plane.repeatX == 1) {
-      std::transform(samples, samples + count, values_, convert);
-      return;
-    }
-    // Always writing the longest repetition is quicker than a loop of varying length.
-    for (int x = 0; x < count; x += plane.repeatX) std::fill_n(&values_[x], MAX_SAMPLING_FACTOR, convert(*samples++));
+    static constexpr std::array BY_REPEAT{&fill<1>, &fill<2>, &fill<3>, &fill<4>};
+    BY_REPEAT[plane.repeatX - 1](plane.row(y / plane.repeatY), count, values_);
   }
 
   [[nodiscard]] const Value* data() const { return values_; }
   const Value& operator[](int x) const { return values_[x]; }
 
  private:
+  template <int REPEAT>
+  static void fill(const int16_t* samples, int count, Value* values) {
+    for (int i = 0; i < divideUp(count, REPEAT); ++i) {
+      const Value value = convert(samples[i]);
+      for (int copy = 0; copy < REPEAT; ++copy) values[i * REPEAT + copy] = value;
+    }
+  }
+
   Value values_[MAX_RUN_WIDTH + MAX_SAMPLING_FACTOR];
 };
 
@@ -141,16 +146,16 @@ void makeLabRow(const McuConversion& conversion, int y, int count, uint8_t* bgr)
 template <auto toLevel, ColorSpace SPACE>
 void makeInkRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
   const auto row = [&](int component) { return FullRow<toLevel>(conversion.planes[component], y, count); };
-  const FullRow<toLevel> colors[] = {row(0), row(1), row(2)};
-  const FullRow<toLevel> black = row(3);
-  uint8_t inks[MAX_RUN_WIDTH][INK_COUNT];
+  const FullRow<toLevel> cyan = row(0), magenta = row(1), yellow = row(2), black = row(3);
+  uint8_t inks[MAX_RUN_WIDTH * INK_COUNT];
   for (int x = 0; x < count; ++x) {
-    for (int c = 0; c < INK_COUNT - 1; ++c) {
-      inks[x][c] = SPACE == CS_CMYK ? clrFoldBlack(colors[c][x], black[x]) : colors[c][x];
-    }
-    inks[x][INK_COUNT - 1] = black[x];
+    const auto ink = [&](uint8_t level) { return SPACE == CS_CMYK ? clrFoldBlack(level, black[x]) : level; };
+    inks[INK_COUNT * x] = ink(cyan[x]);
+    inks[INK_COUNT * x + 1] = ink(magenta[x]);
+    inks[INK_COUNT * x + 2] = ink(yellow[x]);
+    inks[INK_COUNT * x + 3] = black[x];
   }
-  convertRow(conversion.converter, reinterpret_cast<const uint8_t*>(inks), bgr, count);
+  convertRow(conversion.converter, inks, bgr, count);
 }
 
 }  // namespace
