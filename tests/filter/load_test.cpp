@@ -1,0 +1,118 @@
+// fltLoad as the host sees it: the calls of its row callback, and what becomes of refusals, bad bitmaps and failures.
+#include <gtest/gtest.h>
+
+#include "filter/segments.h"
+#include "filter/support.h"
+#include "support/resources.h"
+
+namespace zokap::test {
+namespace {
+
+constexpr uint32_t ONLY_PASS = ROWCB_FIRST_PASS | ROWCB_LAST_PASS;
+
+Blob fortyRows() { return savePicture(noisePicture(30, 40, 24), FMT_JPEG_420, 10); }
+
+// One small file of every kind that has its own way through the codec.
+std::vector<Blob> everyKind() {
+  const Picture picture = smoothPicture(18, 18, 24);
+  return {savePicture(picture, FMT_JPEG_420, 60), savePicture(picture, FMT_JPEG_422, 60, 5),
+          savePicture(smoothPicture(6, 5, 16), FMT_JPEG_444, QF_LOSSLESS), savePicture(picture, FMT_KELM, QF_PRESET_7),
+          savePicture(picture, FMT_KELM, QF_PRESET_7, 4)};
+}
+
+TEST(Load, StripsAreOneRowOfUnitsHighAndFlagTheirPlace) {
+  const Loaded loaded = loadFile(fortyRows());
+  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+  const std::vector<Delivery> expected{
+      {ONLY_PASS | ROWCB_FIRST_ROWS, 0, 16}, {ONLY_PASS, 16, 16}, {ONLY_PASS | ROWCB_LAST_ROWS, 32, 8}};
+  EXPECT_EQ(loaded.deliveries, expected);
+
+  const Loaded otherHeight = loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.info->height = 30; }});
+  EXPECT_EQ(otherHeight.status, STATUS_OK);
+  EXPECT_EQ(otherHeight.deliveries.back().flags, ONLY_PASS);
+}
+
+TEST(Load, AnyRefusalEndsItAndIsReturned) {
+  for (const int32_t answer : {0, 5, -77}) {
+    const ResourceWatch watch;
+    const auto refuseSecond = [&](const Loaded& soFar) { return soFar.deliveries.size() == 2 ? answer : STATUS_OK; };
+    const Loaded loaded = loadFile(fortyRows(), {}, {.answer = refuseSecond});
+    EXPECT_EQ(loaded.status, answer);
+    EXPECT_EQ(loaded.deliveries.size(), 2U);
+  }
+}
+
+TEST(Load, TheBitmapMustHoldTheRows) {
+  const auto with = [](int32_t bits, uint32_t bytesPerLine) {
+    return loadFile(fortyRows(), {}, {.adjust = [&](LoadRequest& r) {
+                      r.bitmap->bitsPerPixel = bits;
+                      r.bitmap->bytesPerLine = bytesPerLine;
+                    }});
+  };
+  EXPECT_EQ(with(8, 92).status, ERR_BAD_BITS_PER_PIXEL);
+  EXPECT_EQ(with(24, 88).status, ERR_BAD_DIMENSIONS);
+  EXPECT_EQ(with(24, 200).picture, loadPicture(fortyRows())) << "rows follow at the bitmap's own stride";
+  EXPECT_EQ(loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.info = nullptr; }}).status, ERR_BAD_ARGUMENT);
+  EXPECT_EQ(loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.fileName = "absent"; }}).status, ERR_FILE_OPEN);
+}
+
+TEST(Load, TheReadBufferSizeChangesNoPixel) {
+  for (const Blob& file : everyKind()) {
+    const Picture expected = loadPicture(file);
+    for (const uint32_t size : {1U, 2U, 25U, 32768U, UINT32_MAX}) {
+      EXPECT_EQ(loadFile(file, {}, {.adjust = [&](LoadRequest& r) { r.readBufferSize = size; }}).picture, expected)
+          << size;
+    }
+  }
+}
+
+TEST(Load, TheStripInWhichTheDataEndsIsTheLast) {
+  const Blob file = fortyRows();
+  const Loaded loaded = loadFile(slice(file, 0, file.size() - JpegParts(file).data.size() / 2));
+  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+  EXPECT_EQ(loaded.deliveries.back(), (Delivery{ONLY_PASS | ROWCB_LAST_ROWS, 16, 16}));
+}
+
+TEST(Load, EveryTruncationEndsInACodeOrInLastRowsThatShowNoOldMemory) {
+  for (const Blob& file : everyKind()) {
+    for (size_t size = 0; size < file.size(); ++size) {
+      ResourceWatch watch;
+      const Loaded first = loadFile(slice(file, 0, size));
+      if (first.status < 0) continue;
+      ASSERT_FALSE(first.deliveries.empty()) << size;
+      ASSERT_TRUE(first.deliveries.back().flags & ROWCB_LAST_ROWS) << size;
+      watch.freshByte = 0x3C;
+      ASSERT_EQ(loadFile(slice(file, 0, size)).picture, first.picture) << size;
+    }
+  }
+}
+
+TEST(Load, EveryFailingAllocationOrReadGivesItsCode) {
+  for (const Blob& file : everyKind()) {
+    failEveryAllocation([&](ResourceWatch& watch, long n) {
+      const int32_t status = watch.failing(n, [&] { return loadFile(file).status; });
+      EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_COMPLETE);
+    });
+
+    const Picture expected = loadPicture(file);
+    for (int n = 1, calls = n; calls >= n; ++n) {
+      MemoryFiles files;
+      files["a"] = file;
+      calls = 0;
+      const auto failNth = [&](MemoryFiles::Call call) {
+        const bool moves = call == MemoryFiles::Call::Read || call == MemoryFiles::Call::Seek;
+        return moves && ++calls == n ? MemoryFiles::Fault::Fail : MemoryFiles::Fault::None;
+      };
+      const Loaded loaded = loadFile(files, "a", {}, {.adjust = [&](LoadRequest& r) {
+                                       r.readBufferSize = 64;
+                                       files.fault = failNth;
+                                     }});
+      EXPECT_TRUE(loaded.status == ERR_READ || (loaded.status == STATUS_COMPLETE && loaded.picture == expected)) << n;
+      EXPECT_EQ(files.openHandles(), 0U);
+      if (calls == n) ++calls;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zokap::test
