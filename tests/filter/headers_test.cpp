@@ -1,6 +1,7 @@
 // The marker reader: what it forgives, what it refuses, and what it learns from the application segments.
 #include <gtest/gtest.h>
 
+#include "codec/control/strips.h"
 #include "filter/segments.h"
 #include "filter/support.h"
 #include "support/resources.h"
@@ -151,6 +152,25 @@ TEST(Headers, AFrameAmongTheDataCannotResizeTheImage) {
     p.data = segment(MKR_SOF0, frame) + p.data;
   });
   EXPECT_EQ(loadPicture(file), loadPicture(sound()));
+}
+
+TEST(Headers, TheWangCommentLeadsToTheFirstStripOnce) {
+  const Blob table = huffmanTable(0, {1}, {0});
+  const Blob head = marker(MKR_SOI) + segment(MKR_COM, blobOf("WANG01")) + table + table + frameHeader(MKR_SOF0, 8, 8);
+  // A strip behind junk, and one that lies back at the comment.
+  for (const auto& [junk, firstStrip] : {std::pair{Blob(9, 1), head.size() + 9}, {Blob(), 2}}) {
+    const Blob stream = head + junk + scanHeader();
+    auto lendAll = [&](int32_t /*position*/, uint32_t /*wanted*/, Bytes& chunk) {
+      chunk = stream;
+      return STATUS_CONTINUE;
+    };
+    const ContextPtr ctx = ctxAlloc();
+    ctx->input.readCallback = ReadCallback::to(lendAll);
+    ASSERT_EQ(cdcAllocStripArrays(ctx->stripTable, 1), STATUS_CONTINUE);
+    ctx->stripTable.stripOffsets[0] = firstStrip;
+    EXPECT_EQ(cdcReadHeaders(*ctx), STATUS_CONTINUE);
+    EXPECT_EQ(bufTell(ctx->input), std::ssize(stream));
+  }
 }
 
 TEST(Headers, TheResolutionFollowsTheUnit) {
