@@ -4,6 +4,8 @@
 #include "bitmap/rows.h"
 #include "bitmap/storage.h"
 #include "colorres/bitmap_conversion.h"
+#include "geometry/flip.h"
+#include "geometry/turn.h"
 #include "measure.h"
 #include "module.h"
 #include "suites.h"
@@ -28,7 +30,12 @@ Status convertToGrey(BitmapRecord* bitmap) {
   return crsConvertBitmap(bitmap, target.get(), 8, CRSB_CALLER_PALETTE, levels, 0, nullptr, nullptr, nullptr);
 }
 
+Status turnByQuarter(BitmapRecord* bitmap) { return geoTurn90(bitmap, true, 0, PROGRESS_DONE); }
+
 constexpr Operation OPERATIONS[] = {
+    {"flip", geoFlip},
+    {"reverse", geoReverse},
+    {"quarter turn", turnByQuarter},
     {"grey", convertToGrey},
 };
 

@@ -1,0 +1,152 @@
+#include "geometry/flip.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bitmap/hooks.h"
+#include "bitmap/mirror.h"
+#include "bitmap/packed/reshape.h"
+#include "bitmap/record.h"
+#include "bitmap/sizes.h"
+#include "bitmap/strip/turn.h"
+#include "geometry/perspective_codes.h"
+#include "geometry/work_row.h"
+
+namespace zokap {
+namespace {
+
+// Calls step(0) to step(count - 1), each as one unit of progress.
+template <class Step>
+Status repeat(uint32_t count, Progress progress, Step step) {
+  TRY_OK(progress.begin());
+  for (uint32_t i = 0; i < count; ++i) {
+    TRY_OK(step(i));
+    TRY_OK(progress.advance());
+  }
+  return STATUS_OK;
+}
+
+// Leaves the change of each row to `change`.
+template <class Change>
+Status changeRows(BitmapRecord* bitmap, Change change) {
+  const BitmapLock lock(bitmap);
+  WorkRow row;
+  TRY_OK(row.attach(bitmap));
+  return repeat(bmpHeight(bitmap), Progress(bmpHeight(bitmap)), [&](uint32_t y) {
+    TRY_OK(row.load(y));
+    change(row.pixels());
+    return row.store();
+  });
+}
+
+void mirrorRow(const BitmapRecord* bitmap, uint8_t* row) { geoMirrorRow(row, bmpWidth(bitmap), bitmap->bitsPerPixel); }
+
+void swapBytes(uint8_t* a, uint8_t* b, uint32_t count) {
+  struct Chunk {
+    uint8_t bytes[32];
+  };
+  for (; count >= sizeof(Chunk); count -= sizeof(Chunk), a += sizeof(Chunk), b += sizeof(Chunk)) {
+    const auto kept = load<Chunk>(a);
+    std::memcpy(a, b, sizeof(Chunk));
+    store<Chunk>(b, kept);
+  }
+  std::swap_ranges(a, a + count, b);
+}
+
+// Only the table's entries change places. The middle row is no unit of progress.
+Status exchangePackedRows(BitmapRecord* bitmap, bool mirror, Progress progress) {
+  const uint32_t height = bmpHeight(bitmap);
+  const auto mirrorIfAsked = [&](uint32_t row) { return mirror ? packReverseRow(bitmap, row) : STATUS_OK; };
+  const auto exchange = [&](uint32_t top) {
+    TRY_OK(mirrorIfAsked(top));
+    std::swap(*packRowEntry(bitmap, top), *packRowEntry(bitmap, height - 1 - top));
+    return mirrorIfAsked(top);
+  };
+  TRY_OK(repeat(height / 2, progress, exchange));
+  return height % 2 != 0 ? mirrorIfAsked(height / 2) : STATUS_OK;
+}
+
+Status exchangePlainRows(BitmapRecord* bitmap, bool mirror, uint32_t pairs, Progress progress) {
+  const BitmapLock lock(bitmap);
+  WorkRow upper;
+  WorkRow lower;
+  TRY_OK(upper.attach(bitmap));
+  TRY_OK(lower.attach(bitmap));
+  const auto fetch = [&](WorkRow& row, uint32_t y) {
+    TRY_OK(row.load(y));
+    if (mirror) mirrorRow(bitmap, row.pixels());
+    return STATUS_OK;
+  };
+  return repeat(pairs, progress, [&](uint32_t top) {
+    const uint32_t bottom = bmpHeight(bitmap) - 1 - top;
+    TRY_OK(fetch(upper, top));
+    if (bottom == top) return upper.store();
+    TRY_OK(fetch(lower, bottom));
+    swapBytes(upper.pixels(), lower.pixels(), bitmap->bytesPerLine);
+    TRY_OK(upper.store());
+    return lower.store();
+  });
+}
+
+Status reverseRows(BitmapRecord* bitmap) {
+  if (!bmpHasFlag(bitmap, BMF_PACKED)) return changeRows(bitmap, [&](uint8_t* row) { mirrorRow(bitmap, row); });
+  const uint32_t height = bmpHeight(bitmap);
+  return repeat(height, Progress(height), [&](uint32_t row) { return packReverseRow(bitmap, row); });
+}
+
+}  // namespace
+
+Status geoExchangeRows(BitmapRecord* bitmap, bool mirror, uint32_t progressStart, uint32_t progressEnd) {
+  // A middle row pairs with itself, which is work only when it is mirrored.
+  const uint32_t pairs = (bmpHeight(bitmap) + (mirror ? 1 : 0)) / 2;
+  const Progress progress(std::max(pairs, 1U), progressStart, progressEnd);
+  if (bmpHasFlag(bitmap, BMF_PACKED)) return exchangePackedRows(bitmap, mirror, progress);
+  return exchangePlainRows(bitmap, mirror, pairs, progress);
+}
+
+Status geoFlip(BitmapRecord* bitmap) {
+  if (!bmpIsAllocated(bitmap)) return ERR_NO_BITMAP;
+  if (bmpHasFlag(bitmap, BMF_STRIP)) return stripFlip(bitmap, 0, PROGRESS_DONE, false);
+  const BitmapLock lockForHook(bitmap);
+  TRY_OK(geoExchangeRows(bitmap, false));
+  return callHook(thrHookTable.geoHookFlip, bitmap);
+}
+
+Status geoReverse(BitmapRecord* bitmap) {
+  if (!bmpIsAllocated(bitmap)) return ERR_NO_BITMAP;
+  const BitmapLock lockForHook(bitmap);
+  TRY_OK(reverseRows(bitmap));
+  return callHook(thrHookTable.geoHookReverse, bitmap);
+}
+
+Status geoFlipAsViewed(BitmapRecord* bitmap) {
+  if (!bitmap) return ERR_NO_BITMAP;
+  if (!vpIsValid(bitmap->viewPerspective)) return ERR_BAD_ARGUMENT;
+  return vpIsTurned(bitmap->viewPerspective) ? geoReverse(bitmap) : geoFlip(bitmap);
+}
+
+Status geoReverseAsViewed(BitmapRecord* bitmap) {
+  if (!bitmap) return ERR_NO_BITMAP;
+  return vpIsTurned(bitmap->viewPerspective) ? geoFlip(bitmap) : geoReverse(bitmap);
+}
+
+Status geoCopyRowsReversed(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height, int32_t bits) {
+  const auto stride = static_cast<size_t>(bmpLineBytes(width, static_cast<uint32_t>(bits)));
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = destination + (height - 1 - y) * stride;
+    std::memcpy(row, source + y * stride, stride);
+    geoMirrorRow(row, width, bits);
+  }
+  return STATUS_OK;
+}
+
+int32_t geoInvert(BitmapRecord* bitmap) {
+  if (!bmpIsAllocated(bitmap)) return 0;
+  const QuietProgress quiet;
+  const Status result = changeRows(bitmap, [bytes = bitmap->bytesPerLine](uint8_t* row) {
+    for (uint8_t& byte : MutableBytes(row, bytes)) byte = static_cast<uint8_t>(~byte);
+  });
+  return result == STATUS_OK ? 1 : 0;
+}
+
+}  // namespace zokap
