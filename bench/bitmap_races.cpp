@@ -35,7 +35,7 @@ Status turnByQuarter(BitmapRecord* bitmap) { return geoTurn90(bitmap, true, 0, P
 constexpr Operation OPERATIONS[] = {
     {"flip", geoFlip},
     {"reverse", geoReverse},
-    {"quarter turn", turnByQuarter},
+    {"turn 90", turnByQuarter},
     {"grey", convertToGrey},
 };
 
