@@ -47,7 +47,7 @@ TEST_F(Commands, LosslessPicturesOfEveryDepthComeBackExactly) {
     zokap("save --quality 0 " + picture + " file.jpg --format jpeg-444");
     zokap("load file.jpg back.pnm");
     EXPECT_TRUE(same(picture, "back.pnm")) << picture;
-    dir.run("jpeg file.jpg theirs.pnm");
+    dir.run("jpeg -c file.jpg theirs.pnm");  // -c: the components are not YCbCr
     EXPECT_TRUE(same(picture, "theirs.pnm")) << picture;
   }
 }

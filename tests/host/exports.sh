@@ -8,7 +8,7 @@ if [[ $module == *.DLL ]]; then
   exports=$("$objdump" -p "$module" | sed -n '/Ordinal\/Name Pointer/,/^$/s/^\t\[ *[0-9]*\] //p')
   if "$objdump" -p "$module" | grep 'DLL Name:' | grep -viE ': (kernel32|user32|gdi32|msvcrt)\.dll'; then exit 1; fi
 else
-  exports=$("$objdump" -T "$module" | awk '/^[0-9a-f]{16} / && !/\*UND\*/ { print $NF }')
+  exports=$("$objdump" -T "$module" | awk '/^[0-9a-f]+ / && !/\*UND\*/ { print $NF }')
 fi
 
 diff <(sort <<<"$exports") <(printf '%s\n' DllMain flt{Info,Load,Save,GetStamp,Comment,GetTag,GetExtension} \
