@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint32_t BLACK = 0;
 
+// Of a full 16-bit grey table, the last entry is never chosen.
+constexpr uint32_t FULL_TABLE_LENGTH = 0x10000;
+
 uint32_t resolveRgb(const BitmapRecord* target, uint32_t color) {
   if (target->bitsPerPixel > MAX_PALETTE_BITS) return color;
   return CREF_INDEX | platform::nearestPaletteIndex(target->palette, color);
@@ -24,8 +27,7 @@ uint32_t resolveGray(const BitmapRecord* target, uint32_t reference) {
   const std::span<const RGBQUAD> table = bmpGrayTable(target);
   if (!table.data()) return reference;
 
-  // The host's mark for a table of 65,535 entries is 0x10000.
-  const uint32_t length = target->grayTableLength == 0x10000 ? 0xFFFF : target->grayTableLength;
+  const uint32_t length = target->grayTableLength - (target->grayTableLength == FULL_TABLE_LENGTH ? 1 : 0);
   return CREF_INDEX | static_cast<uint16_t>(cmatchNearest(table.data(), length, level, level, level));
 }
 

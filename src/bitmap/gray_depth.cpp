@@ -58,7 +58,7 @@ Status describe(const BitmapRecord* bitmap, int32_t newBits, GraySource& source)
   source.width = bmpWidth(bitmap);
   source.bits = bitmap->bitsPerPixel;
   source.blueFirst = bitmap->colorOrder == ORDER_BGR;
-  source.isDeepGray = source.bits == 12 || (source.bits == 16 && bitmap->colorOrder == ORDER_GRAY);
+  source.isDeepGray = isDeepGray(bmpBits(bitmap), bitmap->colorOrder);
   if (source.bits <= MAX_PALETTE_BITS) return readPaletteLevels(bitmap, source);
   return source.isDeepGray ? readBitRange(bitmap, newBits, source) : STATUS_OK;
 }
@@ -67,8 +67,7 @@ Status describe(const BitmapRecord* bitmap, int32_t newBits, GraySource& source)
 template <int Bits>
 uint32_t channel(const uint8_t* pixel, uint32_t index) {
   if constexpr (Bits == 16) {
-    const uint32_t fiveBits = getSample<16>(pixel, 0) >> (5 * index) & 31;
-    return fiveBits << 3 | fiveBits >> 2;
+    return widenField(getSample<16>(pixel, 0) >> (5 * index) & FIELD_MASK);
   } else {
     return getSample<(Bits >= 48 ? 16 : 8)>(pixel, index);
   }
@@ -145,11 +144,7 @@ Status convertRows(BitmapRecord* gray, BitmapRecord* original, const GraySource&
 Status grayChangeDepth(BitmapRecord* bitmap, int32_t bits) {
   if (!bmpIsAllocated(bitmap)) return ERR_NO_BITMAP;
   if (bits != 8 && bits != 12 && bits != 16) return ERR_BAD_ARGUMENT;
-  if (isUnchanged(bitmap, bits)) {
-    const Progress progress(1);
-    if (progress.begin() == STATUS_OK) ignore(progress.report(PROGRESS_DONE));
-    return STATUS_OK;
-  }
+  if (isUnchanged(bitmap, bits)) return bmpReportNothingToDo();
 
   GraySource source;
   TRY_OK(describe(bitmap, bits, source));

@@ -38,7 +38,7 @@ inline constinit DibHook thrDibHook{};
 
 // The hook's answer, or STATUS_OK when it is not installed.
 template <class Hook, class... Arguments>
-Status callHook(Hook hook, Arguments... arguments) {
+Status thrCallHook(Hook hook, Arguments... arguments) {
   if (!hook) return STATUS_OK;
   return hook(arguments...);
 }

@@ -12,7 +12,7 @@ Mapping bmpCreateMapping(uint32_t size, uint32_t* offset) {
   const CheckedSize total = CheckedSize(size) + (offset ? PIXEL_ALIGNMENT - 1 : 0);
   Mapping mapping = total.fits() ? platform::createMapping(total.value()) : Mapping{};
   if (mapping.view && offset) {
-    *offset = bytesToAlignment(mapping.view);
+    *offset = bmpBytesToAlignment(mapping.view);
     mapping.view += *offset;
   }
   return mapping;

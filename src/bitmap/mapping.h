@@ -13,7 +13,7 @@ using platform::Mapping;
 // The first pixel of a bitmap lies on such a boundary, for the row routines.
 inline constexpr uint32_t PIXEL_ALIGNMENT = 32;
 
-inline uint32_t bytesToAlignment(const void* address) {
+inline uint32_t bmpBytesToAlignment(const void* address) {
   return static_cast<uint32_t>(-reinterpret_cast<uintptr_t>(address) % PIXEL_ALIGNMENT);
 }
 

@@ -39,7 +39,7 @@ void exchangePixels(uint8_t* row, uint32_t width, uint32_t first) {
 template <int Bits>
 void mirror(uint8_t* row, uint32_t width) {
   if constexpr (Bits % 8 == 0) {
-    exchangePixels<Bits>(row, width, mirrorEndsByVector<Bits / 8>(row, width));
+    exchangePixels<Bits>(row, width, geoMirrorEndsByVector<Bits / 8>(row, width));
   } else if constexpr (8 % Bits == 0) {
     // Whole bytes are mirrored, which brings the unused bits of the last one to the front.
     const auto bytes = static_cast<uint32_t>(bmpTouchedBytes(width, Bits));

@@ -73,7 +73,7 @@ template <size_t PixelBytes>
 
 // Mirrors a row from both ends inwards as far as whole blocks reach, and answers the pixels done at each end.
 template <size_t PixelBytes>
-uint32_t mirrorEndsByVector(uint8_t* row, uint32_t width) {
+uint32_t geoMirrorEndsByVector(uint8_t* row, uint32_t width) {
   if (!__builtin_cpu_supports("ssse3")) return 0;
   constexpr uint32_t BLOCK_PIXELS = detail::BLOCK_BYTES / PixelBytes;
   const uint32_t pairs = width / (2 * BLOCK_PIXELS);

@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "bitmap/pixels.h"
+
 namespace zokap {
 namespace {
-
-constexpr int WHITE = 255;
 
 int distance(RGBQUAD entry, int red, int green, int blue) {
   const int dr = entry.rgbRed - red;
@@ -36,8 +36,8 @@ int32_t cmatchNearest(const RGBQUAD* entries, uint32_t count, int red, int green
   if (count == 0) return -1;
 
   // The search stops at once on an exact first entry, so only the last one needs a look ahead.
-  const bool isBlack = red == 0 && green == 0 && blue == 0;
-  const bool isWhite = red == WHITE && green == WHITE && blue == WHITE;
+  const bool isBlack = (red | green | blue) == 0;
+  const bool isWhite = (red & green & blue) == WHITE_LEVEL;
   const bool prefersLast = isWhite || (isBlack && distance(entries[0], 0, 0, 0) != 0);
   if (prefersLast && distance(entries[count - 1], red, green, blue) == 0) return static_cast<int32_t>(count - 1);
   return search(entries, count, red, green, blue);

@@ -15,16 +15,10 @@ namespace {
 
 using Entries = std::array<platform::PaletteEntry, MAX_PALETTE_ENTRIES>;
 
-constexpr uint32_t WHITE = 255;
-
-constexpr RGBQUAD makeQuad(uint32_t red, uint32_t green, uint32_t blue) {
-  return {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red), 0};
-}
-
 // The low `bits` bits of a field, spread evenly over 0 to 255.
 constexpr uint32_t channelLevel(uint32_t field, uint32_t bits) {
   const uint32_t top = (1U << bits) - 1;
-  return ((field & top) * WHITE + top / 2) / top;
+  return ((field & top) * WHITE_LEVEL + top / 2) / top;
 }
 
 constexpr PaletteQuads colorCube(uint32_t redBits, uint32_t greenBits, uint32_t blueBits) {
@@ -36,18 +30,11 @@ constexpr PaletteQuads colorCube(uint32_t redBits, uint32_t greenBits, uint32_t 
   return quads;
 }
 
-constexpr PaletteQuads grayRamp(uint32_t bits) {
-  PaletteQuads quads{};
-  const uint32_t top = (1U << bits) - 1;
-  for (uint32_t i = 0; i <= top; ++i) quads[i] = makeQuad(i * WHITE / top, i * WHITE / top, i * WHITE / top);
-  return quads;
-}
-
 // The corners of the colour cube at half and at full strength, with light grey for the second black.
 constexpr PaletteQuads sixteenColors() {
   PaletteQuads quads{};
   for (uint32_t i = 0; i < 16; ++i) {
-    const uint32_t level = i < 8 ? 128 : WHITE;
+    const uint32_t level = i < 8 ? 128 : WHITE_LEVEL;
     quads[i] = makeQuad((i & 1) * level, (i >> 1 & 1) * level, (i >> 2 & 1) * level);
   }
   quads[8] = makeQuad(192, 192, 192);
@@ -55,7 +42,7 @@ constexpr PaletteQuads sixteenColors() {
 }
 
 constexpr std::array<PaletteQuads, MAX_PALETTE_BITS> FIXED_PALETTES{
-    grayRamp(1),        grayRamp(2),        colorCube(1, 1, 1), sixteenColors(),
+    palGrayRamp(1),     palGrayRamp(3),     colorCube(1, 1, 1), sixteenColors(),
     colorCube(2, 2, 1), colorCube(2, 2, 2), colorCube(2, 3, 2), colorCube(3, 3, 2)};
 
 Entries toEntries(const RGBQUAD* quads, uint32_t count) {
@@ -91,7 +78,7 @@ PaletteHandle palDuplicate(PaletteHandle palette) {
 PaletteHandle palCreateGray(uint32_t bits) {
   if (bits > MAX_PALETTE_BITS) return nullptr;
   if (bits == 0) bits = MAX_PALETTE_BITS;
-  return palCreate(grayRamp(bits).data(), 1U << bits);
+  return palCreate(palGrayRamp((1U << bits) - 1).data(), 1U << bits);
 }
 
 PaletteHandle palCreateFixed(uint32_t bits) {
@@ -141,7 +128,7 @@ const RGBQUAD* palGetFixed(uint32_t bits) {
 Status palCopyFixed(RGBQUAD* quads, uint32_t bits) {
   if (bits > MAX_PALETTE_BITS) return ERR_BAD_ARGUMENT;
   if (bits == 0) {
-    std::ranges::copy(grayRamp(MAX_PALETTE_BITS), quads);
+    std::ranges::copy(palGrayRamp(WHITE_LEVEL), quads);
   } else {
     std::copy_n(palGetFixed(bits), 1U << bits, quads);
   }
@@ -151,9 +138,9 @@ Status palCopyFixed(RGBQUAD* quads, uint32_t bits) {
 GrayClass palClassifyGray(const RGBQUAD* quads, uint32_t count) {
   if (count == 0 || !std::all_of(quads, quads + count, isGray)) return GRAY_NONE;
   const bool rising = quads[0].rgbRed == 0;
-  const uint32_t step = count > 1 ? WHITE / (count - 1) : 0;
+  const uint32_t step = count > 1 ? WHITE_LEVEL / (count - 1) : 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (quads[i].rgbRed != (rising ? i * step : WHITE - i * step)) return GRAY_UNORDERED;
+    if (quads[i].rgbRed != (rising ? i * step : WHITE_LEVEL - i * step)) return GRAY_UNORDERED;
   }
   return rising ? GRAY_RISING : GRAY_FALLING;
 }

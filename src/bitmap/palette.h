@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bitmap/pixels.h"
 #include "platform/palettes.h"
 #include "runtime/pixel_types.h"
 #include "runtime/status.h"
@@ -19,8 +20,22 @@ using PaletteQuads = std::array<RGBQUAD, MAX_PALETTE_ENTRIES>;
 // What palClassifyGray and bmpIsGray answer.
 enum GrayClass : uint8_t { GRAY_NONE = 0, GRAY_RISING = 1, GRAY_FALLING = 2, GRAY_UNORDERED = 3 };
 
+constexpr RGBQUAD makeQuad(uint32_t red, uint32_t green, uint32_t blue) {
+  return {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red), 0};
+}
+
 constexpr bool sameColor(RGBQUAD a, RGBQUAD b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+}
+
+// Entries 0 to `top` rise from black to white.
+constexpr PaletteQuads palGrayRamp(uint32_t top) {
+  PaletteQuads ramp{};
+  for (uint32_t i = 0; i <= top; ++i) {
+    const uint32_t level = i * WHITE_LEVEL / top;
+    ramp[i] = makeQuad(level, level, level);
+  }
+  return ramp;
 }
 
 [[nodiscard]] PaletteHandle palCreate(const RGBQUAD* quads, uint32_t count);

@@ -14,6 +14,18 @@ namespace zokap {
 
 inline constexpr int32_t MAX_PALETTE_BITS = 8;
 
+inline constexpr uint32_t WHITE_LEVEL = 255;  // of an 8-bit channel
+inline constexpr uint32_t FIELD_MASK = 31;    // one channel of a 5-5-5 colour
+
+// Between a 5-bit field and an 8-bit level. Widening repeats the top bits, so that white stays white.
+constexpr uint8_t widenField(uint32_t field) { return static_cast<uint8_t>(field << 3 | field >> 2); }
+constexpr uint32_t narrowToField(uint32_t level) { return level >> 3; }
+
+// Whether pixels are grey samples of 12 or 16 bits, to which a bit range and a grey table apply.
+constexpr bool isDeepGray(uint32_t depth, uint32_t order) {
+  return depth == 12 || (depth == 16 && order == ORDER_GRAY);
+}
+
 template <int Bits>
 using Depth = std::integral_constant<int, Bits>;
 

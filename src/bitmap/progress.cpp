@@ -42,4 +42,10 @@ Status Progress::report(uint32_t value) const {
   return callback_ ? Status{callback_(static_cast<int32_t>(value), userData_)} : STATUS_OK;
 }
 
+Status bmpReportNothingToDo() {
+  const Progress progress(1);
+  if (progress.begin() == STATUS_OK) ignore(progress.report(PROGRESS_DONE));
+  return STATUS_OK;
+}
+
 }  // namespace zokap

@@ -40,6 +40,9 @@ class Progress {
   uint32_t carry_ = 0;
 };
 
+// Reports the beginning and the end at once. There is no work to stop, so the result is always STATUS_OK.
+Status bmpReportNothingToDo();
+
 // Keeps the operations inside a scope from reporting.
 class QuietProgress {
  public:

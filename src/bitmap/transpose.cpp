@@ -36,7 +36,7 @@ void geoPutColumnRaw(uint8_t* block, const uint8_t* units, uint32_t column, uint
                      bool upward) {
   withDepth(bmpIsValidDepth(bits) ? bits : 8, [=]<int Bits>(Depth<Bits>) {
     for (uint32_t k = 0; k < count; ++k) {
-      putColumnUnit<Bits>(block + (upward ? count - 1 - k : k) * stride, column, units, k);
+      geoPutColumnUnit<Bits>(block + (upward ? count - 1 - k : k) * stride, column, units, k);
     }
   });
 }

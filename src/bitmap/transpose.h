@@ -15,7 +15,7 @@ constexpr uint32_t geoColumnWidth(int32_t bits) { return bits == 1 || bits == 4 
 
 // Stores what a column buffer holds for one row. The neighbouring pixels keep their values.
 template <int Bits>
-void putColumnUnit(uint8_t* row, uint32_t column, const uint8_t* units, uint32_t index) {
+void geoPutColumnUnit(uint8_t* row, uint32_t column, const uint8_t* units, uint32_t index) {
   if constexpr (geoColumnWidth(Bits) > 1) {
     row[column / geoColumnWidth(Bits)] = units[index];
   } else {

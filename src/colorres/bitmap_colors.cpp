@@ -22,20 +22,20 @@ BitWindow windowOf(const BitmapRecord& bitmap, int32_t maxBits) {
 
 }  // namespace
 
-PaletteQuads paletteOf(const BitmapRecord& bitmap) {
+PaletteQuads crsPaletteOf(const BitmapRecord& bitmap) {
   const uint32_t entries = 1U << bitmap.bitsPerPixel;
-  if (!bitmap.palette && bitmap.colorOrder == ORDER_GRAY) return grayRamp(entries - 1);
+  if (!bitmap.palette && bitmap.colorOrder == ORDER_GRAY) return palGrayRamp(entries - 1);
   PaletteQuads palette{};
   palGetQuads(bitmap.palette, 0, entries, palette.data());
   return palette;
 }
 
-uint32_t paletteSizeOf(const BitmapRecord& bitmap) {
+uint32_t crsPaletteSizeOf(const BitmapRecord& bitmap) {
   const uint32_t entries = 1U << bitmap.bitsPerPixel;
   return bitmap.colorCount == 0 || bitmap.colorCount > entries ? entries : bitmap.colorCount;
 }
 
-Status checkGrayRange(const BitmapRecord& bitmap) {
+Status crsCheckGrayRange(const BitmapRecord& bitmap) {
   if (!isDeepGray(bitmap.bitsPerPixel, bitmap.colorOrder)) return STATUS_OK;
   if (!isWindowInside(bitmap.bitsPerPixel, bitmap.lowBit, bitmap.highBit)) return ERR_BAD_ARGUMENT;
   const std::span<const RGBQUAD> table = bmpGrayTable(&bitmap);
@@ -46,11 +46,11 @@ Status checkGrayRange(const BitmapRecord& bitmap) {
 Status RowDecoder::open(const BitmapRecord& bitmap, GrayReading reading) {
   const int32_t bits = bitmap.bitsPerPixel;
   if (!bmpIsValidDepth(bits) || bitmap.width <= 0) return ERR_BAD_ARGUMENT;
-  TRY_OK(checkGrayRange(bitmap));
+  TRY_OK(crsCheckGrayRange(bitmap));
 
   source_ = {.depth = static_cast<uint32_t>(bits), .order = bitmap.colorOrder};
   if (isPaletteDepth(source_.depth)) {
-    palette_ = paletteOf(bitmap);
+    palette_ = crsPaletteOf(bitmap);
     source_.table = palette_.data();
     source_.window = bmpBitRangeMask(bits, bits, 0, bits - 1);
   } else if (isDeepGray(source_.depth, source_.order)) {
@@ -67,7 +67,7 @@ void RowDecoder::openDeepGray(const BitmapRecord& bitmap, GrayReading reading) {
   if (source_.table || numbersSamples_) return;
 
   source_.window = windowOf(bitmap, 8);
-  palette_ = grayRamp(reading == GrayReading::Stretched ? source_.window.mask : MAX_LEVEL);
+  palette_ = palGrayRamp(reading == GrayReading::Stretched ? source_.window.mask : WHITE_LEVEL);
   source_.table = palette_.data();
 }
 

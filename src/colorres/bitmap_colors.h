@@ -12,13 +12,13 @@
 namespace zokap {
 
 // The palette of a bitmap of up to 8 bits. Entries that it lacks are zero; a grey bitmap without one has the ramp.
-PaletteQuads paletteOf(const BitmapRecord& bitmap);
+PaletteQuads crsPaletteOf(const BitmapRecord& bitmap);
 
 // How many of these entries are in use.
-uint32_t paletteSizeOf(const BitmapRecord& bitmap);
+uint32_t crsPaletteSizeOf(const BitmapRecord& bitmap);
 
 // ERR_BAD_ARGUMENT for deep grey whose window is empty, outside the depth, or wider than its grey table.
-Status checkGrayRange(const BitmapRecord& bitmap);
+Status crsCheckGrayRange(const BitmapRecord& bitmap);
 
 // What becomes of deep grey samples that have no grey table.
 enum class GrayReading : uint8_t {

@@ -6,6 +6,7 @@
 #include "bitmap/hooks.h"
 #include "bitmap/progress.h"
 #include "bitmap/rows.h"
+#include "bitmap/sizes.h"
 #include "bitmap/storage.h"
 #include "colorres/destination_palette.h"
 #include "colorres/dither.h"
@@ -58,7 +59,7 @@ class BitmapConversion {
 
 // The buffer still holds bits of the source behind the converted pixels.
 void clearPadding(uint8_t* row, const BitmapRecord& format) {
-  const auto width = static_cast<uint32_t>(format.width);
+  const uint32_t width = bmpWidth(&format);
   uint8_t* padding = row + bmpPixelBytes(format.bitsPerPixel, width);
   if (const uint32_t usedBits = bmpPixelBitOffset(format.bitsPerPixel, width); usedBits != 0) {
     *padding++ &= format.bitsPerPixel == 12 ? 0x0F : 0xFF << (8 - usedBits);
@@ -74,7 +75,7 @@ Status BitmapConversion::describeTarget(const PaletteRequest& request) {
   target_.viewPerspective = source_.viewPerspective;
   target_.xResolution = source_.xResolution;
   target_.yResolution = source_.yResolution;
-  ignore(callHook(thrHookTable.bmpHookCopySideRecord, &target_, &source_, 0, 0));  // the pixels do not depend on it
+  ignore(thrCallHook(thrHookTable.bmpHookCopySideRecord, &target_, &source_, 0, 0));  // the pixels do not depend on it
 
   if (isPaletteDepth(request.bits)) return STATUS_OK;
   if ((request.flags & CRSB_GRAY) != 0) {
@@ -87,7 +88,7 @@ Status BitmapConversion::describeTarget(const PaletteRequest& request) {
 }
 
 Status BitmapConversion::createPalette(const PaletteRequest& request) {
-  TRY_OK(choosePalette(source_, request, palette_));
+  TRY_OK(crsChoosePalette(source_, request, palette_));
   dithers_ = !palette_.isExact;
   target_.colorCount = palette_.colorCount;
   target_.palette = palCreate(palette_.entries.data(), palette_.colorCount);
@@ -104,19 +105,19 @@ Status BitmapConversion::prepareDithering(const PaletteRequest& request) {
 }
 
 Status BitmapConversion::prepareRowConverter() {
-  TRY_OK(checkGrayRange(source_));
-  const auto depth = static_cast<uint32_t>(source_.bitsPerPixel);
+  TRY_OK(crsCheckGrayRange(source_));
+  const uint32_t depth = bmpBits(&source_);
   const bool isGray = source_.colorOrder == ORDER_GRAY;
   std::span<const RGBQUAD> colors;
   if (isGray) colors = bmpGrayTable(&source_);
   if (isPaletteDepth(depth)) {
-    if (!colors.data()) colors = sourcePalette_ = paletteOf(source_);
+    if (!colors.data()) colors = sourcePalette_ = crsPaletteOf(source_);
     if (colors.size() < 1U << depth) return ERR_BAD_ARGUMENT;
   }
 
   return converter_.prepare({
       .source = {depth, source_.colorOrder, colors.data()},
-      .destination = {static_cast<uint32_t>(target_.bitsPerPixel), target_.colorOrder, palette_.entries.data()},
+      .destination = {bmpBits(&target_), target_.colorOrder, palette_.entries.data()},
       .flags = isGray ? CRS_SRC_WINDOW : 0,
       .lowBit = source_.lowBit,
       .highBit = source_.highBit,
@@ -128,7 +129,7 @@ Status BitmapConversion::convertRows(const RowSink& sink) {
   const auto row = HeapArray<uint8_t>::zeroed(std::max(source_.bytesPerLine, target_.bytesPerLine));
   if (!row) return ERR_NO_MEMORY;
   const BitmapLock sourceLock(&source_);
-  const auto height = static_cast<uint32_t>(source_.height);
+  const uint32_t height = bmpHeight(&source_);
 
   Progress progress(height);
   TRY_OK(heedProgress(progress.begin()));
@@ -146,7 +147,7 @@ void BitmapConversion::convertRow(uint8_t* row) {
   if (dithers_) {
     dithNextRow(dither_, row, row);
   } else {
-    converter_.convert(row, static_cast<uint32_t>(source_.width));
+    converter_.convert(row, bmpWidth(&source_));
   }
   clearPadding(row, target_);
 }

@@ -2,6 +2,7 @@
 
 #include "bitmap/progress.h"
 #include "bitmap/rows.h"
+#include "bitmap/sizes.h"
 #include "colorres/bitmap_colors.h"
 
 namespace zokap {
@@ -18,9 +19,9 @@ void clearSamples(uint8_t* row, uint32_t count) {
 void clearRow(const BitmapRecord& bitmap, uint8_t* row) {
   switch (bitmap.bitsPerPixel) {
     case 12:
-      return crsClearNegative12(row, static_cast<uint32_t>(bitmap.width));
+      return crsClearNegative12(row, bmpWidth(&bitmap));
     case 16:
-      return crsClearNegative16(row, static_cast<uint32_t>(bitmap.width));
+      return crsClearNegative16(row, bmpWidth(&bitmap));
     case 24:
     case 32:
       return crsClearNegative8(row, bitmap.bytesPerLine);
@@ -33,7 +34,7 @@ Status clearPixels(BitmapRecord& bitmap, Progress& progress) {
   const auto row = HeapArray<uint8_t>::zeroed(bitmap.bytesPerLine);
   if (!row) return ERR_NO_MEMORY;
   const BitmapLock lock(&bitmap);
-  const auto height = static_cast<uint32_t>(bitmap.height);
+  const uint32_t height = bmpHeight(&bitmap);
 
   TRY_OK(progress.begin());
   for (uint32_t y = 0; y < height; ++y) {
@@ -48,8 +49,8 @@ Status clearPixels(BitmapRecord& bitmap, Progress& progress) {
 
 Status clearPalette(BitmapRecord& bitmap, const Progress& progress) {
   TRY_OK(progress.begin());
-  PaletteQuads entries = paletteOf(bitmap);
-  const uint32_t count = paletteSizeOf(bitmap);
+  PaletteQuads entries = crsPaletteOf(bitmap);
+  const uint32_t count = crsPaletteSizeOf(bitmap);
   crsClearNegativePalette(entries.data(), count);
   PaletteHandle cleared = palCreate(entries.data(), count);
   if (!cleared) return ERR_NO_MEMORY;
@@ -63,13 +64,10 @@ Status clearPalette(BitmapRecord& bitmap, const Progress& progress) {
 
 Status crsClearNegative(BitmapRecord* bitmap) {
   if (!bmpIsAllocated(bitmap)) return ERR_NO_BITMAP;
-  Progress progress(static_cast<uint32_t>(bitmap->height));
-
   const bool is555 = bitmap->bitsPerPixel == 16 && bitmap->colorOrder != ORDER_GRAY;
-  if (!bmpHasFlag(bitmap, BMF_SIGNED) || is555) {
-    if (progress.begin() == STATUS_OK) ignore(progress.report(PROGRESS_DONE));  // there is nothing to stop
-    return STATUS_OK;
-  }
+  if (!bmpHasFlag(bitmap, BMF_SIGNED) || is555) return bmpReportNothingToDo();
+
+  Progress progress(bmpHeight(bitmap));
   return isPaletteDepth(bitmap->bitsPerPixel) ? clearPalette(*bitmap, progress) : clearPixels(*bitmap, progress);
 }
 

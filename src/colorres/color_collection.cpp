@@ -45,9 +45,9 @@ class ColorSet {
 };
 
 uint32_t distinctPaletteColors(const BitmapRecord& bitmap) {
-  const PaletteQuads palette = paletteOf(bitmap);
+  const PaletteQuads palette = crsPaletteOf(bitmap);
   uint32_t distinct = 0;
-  for (uint32_t i = 0; i < paletteSizeOf(bitmap); ++i) {
+  for (uint32_t i = 0; i < crsPaletteSizeOf(bitmap); ++i) {
     const RGBQUAD entry = palette[i];
     if (cmatchExact(palette.data(), i, entry.rgbRed, entry.rgbGreen, entry.rgbBlue) < 0) ++distinct;
   }
@@ -68,7 +68,7 @@ uint64_t colorLimit(const BitmapRecord& bitmap, bool stores, uint32_t room) {
 // The hooks' answers are kept inside the bitmap and the buffer.
 RECT boundsOf(BitmapRecord& bitmap) {
   RECT bounds{0, 0, bitmap.width, bitmap.height};
-  ignore(callHook(thrHookTable.bmpHookBoundsRect, &bitmap, nullptr, &bounds));  // only narrows what the spans decide
+  ignore(thrCallHook(thrHookTable.bmpHookBoundsRect, &bitmap, nullptr, &bounds));  // only narrows what the spans decide
   bounds.top = std::clamp(bounds.top, 0, bitmap.height);
   bounds.bottom = std::clamp(bounds.bottom, bounds.top, bitmap.height);
   return bounds;

@@ -42,12 +42,12 @@ bool PaletteRequest::isValid() const { return bmpIsValidDepth(static_cast<int32_
 
 uint32_t PaletteRequest::entryCount() const { return colorCount == 0 ? 1U << bits : std::min(colorCount, 1U << bits); }
 
-Status choosePalette(BitmapRecord& source, PaletteRequest request, DestinationPalette& palette) {
+Status crsChoosePalette(BitmapRecord& source, PaletteRequest request, DestinationPalette& palette) {
   uint32_t choice = request.flags & CRSB_PALETTE_CHOICE;
   uint32_t count = request.entryCount();
   PaletteQuads handleEntries;
   if (request.handle) {
-    TRY_OK(readMarkedPalette(request.handle, handleEntries, count));
+    TRY_OK(crsReadMarkedPalette(request.handle, handleEntries, count));
     request.quads = handleEntries.data();
     if ((choice & CRSB_HANDLE_AS_IS) != 0) choice = (choice & ~CRSB_HANDLE_AS_IS) | CRSB_CALLER_PALETTE;
   }

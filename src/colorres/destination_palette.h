@@ -30,6 +30,6 @@ struct DestinationPalette {
   OwnedMatchTable ownTable;
 };
 
-Status choosePalette(BitmapRecord& source, PaletteRequest request, DestinationPalette& palette);
+Status crsChoosePalette(BitmapRecord& source, PaletteRequest request, DestinationPalette& palette);
 
 }  // namespace zokap

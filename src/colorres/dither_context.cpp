@@ -37,7 +37,7 @@ Status prepareMatching(DitherContext& context, ColorMatchTable* callerTable) {
   context.indexCode = callerTable ? DIX_CALLER_TABLE : chooseIndexCode(context.palette.data(), context.colorCount);
   if (context.indexCode > DIX_CALLER_TABLE) return STATUS_OK;
 
-  if (!callerTable) context.ownTable = allocateMatchTable();
+  if (!callerTable) context.ownTable = cmatchAllocTable();
   context.matchTable = callerTable ? callerTable : context.ownTable.get();
   if (!context.matchTable) return ERR_NO_MEMORY;
   buildMatchList(context);
@@ -46,8 +46,8 @@ Status prepareMatching(DitherContext& context, ColorMatchTable* callerTable) {
 }
 
 Status prepareErrorRows(DitherContext& context, int32_t width) {
-  if (!diffusesErrors(context.method)) return STATUS_OK;
-  context.errorRowCount = kernelOf(context.method).rows;
+  if (!dithDiffusesErrors(context.method)) return STATUS_OK;
+  context.errorRowCount = dithKernel(context.method).rows;
   context.errorRowLength = static_cast<size_t>(width) + 2 * KERNEL_REACH;
   context.errorRows = HeapArray<ErrorSums>::zeroed(CheckedSize(context.errorRowLength) * context.errorRowCount);
   return context.errorRows ? STATUS_OK : ERR_NO_MEMORY;
@@ -72,7 +72,7 @@ Status dithPrepare(DitherContext& context, const BitmapRecord& bitmap, const Dit
 
 void dithFillTable(DitherContext& context) {
   for (const RGBQUAD candidate : std::span(context.matchList).first(context.matchListCount)) {
-    const uint32_t key = matchKey(candidate);
+    const uint32_t key = cmatchKey(candidate);
     if (context.matchTable->index(key) == ColorMatchTable::NO_INDEX) {
       context.matchTable->setIndex(key, candidate.rgbReserved);
     }

@@ -11,7 +11,7 @@ using Colors = std::span<const RGBQUAD>;
 constexpr int32_t MIDDLE_LEVEL = 128;
 
 RGBQUAD addClamped(RGBQUAD color, int32_t red, int32_t green, int32_t blue) {
-  const auto clamp = [](int32_t level) { return static_cast<uint32_t>(std::clamp<int32_t>(level, 0, MAX_LEVEL)); };
+  const auto clamp = [](int32_t level) { return static_cast<uint32_t>(std::clamp<int32_t>(level, 0, WHITE_LEVEL)); };
   return makeQuad(clamp(color.rgbRed + red), clamp(color.rgbGreen + green), clamp(color.rgbBlue + blue));
 }
 
@@ -40,9 +40,9 @@ uint32_t cubeIndex(RGBQUAD color) {
 // An answer beyond the palette, which a caller's table could hold, counts as none.
 uint32_t tableIndex(const DitherContext& context, RGBQUAD color) {
   ColorMatchTable& table = *context.matchTable;
-  const uint32_t key = matchKey(color);
+  const uint32_t key = cmatchKey(color);
   if (table.index(key) >= context.colorCount) [[unlikely]] {
-    const uint32_t nearest = nearestToCell(context.matchList.data(), context.matchListCount, key);
+    const uint32_t nearest = cmatchNearestToCell(context.matchList.data(), context.matchListCount, key);
     table.setIndex(key, context.matchList[nearest].rgbReserved);
   }
   return table.index(key);
@@ -109,7 +109,7 @@ using ErrorWindow = std::array<ErrorSums*, KERNEL_REACH + 1>;
 // The kernel is a constant, so these loops unroll to its weights that are not 0.
 template <uint32_t Method>
 void spreadError(const ErrorWindow& rows, uint32_t x, ErrorSums error) {
-  constexpr const DiffusionKernel& KERNEL = kernelOf(Method);
+  constexpr const DiffusionKernel& KERNEL = dithKernel(Method);
   for (size_t down = 0; down < KERNEL.rows; ++down) {
     for (size_t across = 0; across <= 2 * KERNEL_REACH; ++across) {
       ErrorSums& sums = rows[down][x + across];
@@ -122,7 +122,7 @@ void spreadError(const ErrorWindow& rows, uint32_t x, ErrorSums error) {
 
 template <uint32_t Method, class Store>
 void diffuseErrors(const DitherContext& context, Colors colors, Store store) {
-  constexpr int32_t DIVISOR = kernelOf(Method).divisor;
+  constexpr int32_t DIVISOR = dithKernel(Method).divisor;
   ErrorWindow rows{};
   for (uint32_t down = 0; down < context.errorRowCount; ++down) {
     rows[down] = &context.errorRows[(context.rowCounter + down) % context.errorRowCount * context.errorRowLength];

@@ -26,7 +26,7 @@ struct DiffusionKernel {
   int32_t weights[KERNEL_REACH + 1][2 * KERNEL_REACH + 1];
 };
 
-constexpr bool diffusesErrors(uint32_t method) { return method >= DITH_FLOYD_STEINBERG && method <= DITH_JARVIS; }
+constexpr bool dithDiffusesErrors(uint32_t method) { return method >= DITH_FLOYD_STEINBERG && method <= DITH_JARVIS; }
 
 // clang-format off
 inline constexpr DiffusionKernel DIFFUSION_KERNELS[] = {
@@ -83,6 +83,8 @@ inline constexpr DitherMatrix CLUSTERED_MATRIX = {
 };
 // clang-format on
 
-constexpr const DiffusionKernel& kernelOf(uint32_t method) { return DIFFUSION_KERNELS[method - DITH_FLOYD_STEINBERG]; }
+constexpr const DiffusionKernel& dithKernel(uint32_t method) {
+  return DIFFUSION_KERNELS[method - DITH_FLOYD_STEINBERG];
+}
 
 }  // namespace zokap

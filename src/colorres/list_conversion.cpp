@@ -47,7 +47,7 @@ Status convertToOptimized(BitmapList list, const PaletteRequest& request) {
 }
 
 Status convertToGiven(BitmapList list, const PaletteRequest& request) {
-  const OwnedMatchTable table = allocateMatchTable();
+  const OwnedMatchTable table = cmatchAllocTable();
   return table ? convertItemsThrough(table.get(), list, request) : ERR_NO_MEMORY;
 }
 
@@ -58,7 +58,7 @@ Status fillFromList(BitmapList list, OpenPalette& open, RGBQUAD* quads, uint32_t
   uint32_t used = open.freeCount();
   uint32_t quantized = 0;
   TRY_OK(opalBuildList(list, colors.data(), &used, open.freeEntriesLead() ? &built : nullptr, &quantized));
-  table = built ? OwnedMatchTable(built) : allocateMatchTable();
+  table = built ? OwnedMatchTable(built) : cmatchAllocTable();
   if (!table) return ERR_NO_MEMORY;
   open.fill(colors, quads);
   if (quantized == 0) size = open.trimmedSize(size, used);
@@ -85,7 +85,7 @@ Status crsListPalette(BitmapList list, RGBQUAD* quads, RGBQUAD* shared, ColorMat
   *table = nullptr;
   PaletteQuads handleEntries;
   if (palette && !quads) {
-    TRY_OK(readMarkedPalette(palette, handleEntries, *colorCount));
+    TRY_OK(crsReadMarkedPalette(palette, handleEntries, *colorCount));
     quads = handleEntries.data();
   }
 

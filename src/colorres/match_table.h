@@ -14,13 +14,13 @@ namespace zokap {
 inline constexpr uint32_t MATCH_KEY_COUNT = 1U << 15;
 
 // The cell of a colour: its 5-5-5 form with red in the highest bits.
-constexpr uint32_t matchKey(RGBQUAD color) {
+constexpr uint32_t cmatchKey(RGBQUAD color) {
   return narrowToField(color.rgbRed) << 10 | narrowToField(color.rgbGreen) << 5 | narrowToField(color.rgbBlue);
 }
 
 // Red, green and blue of a key, five bits each.
 using KeyFields = std::array<uint32_t, 3>;
-constexpr KeyFields fieldsOfKey(uint32_t key) { return {key >> 10, key >> 5 & FIELD_MASK, key & FIELD_MASK}; }
+constexpr KeyFields cmatchKeyFields(uint32_t key) { return {key >> 10, key >> 5 & FIELD_MASK, key & FIELD_MASK}; }
 
 struct ColorMatchTable {
   static constexpr uint32_t NO_INDEX = UINT32_MAX;
@@ -35,10 +35,10 @@ struct ColorMatchTable {
 using OwnedMatchTable = HeapPtr<ColorMatchTable>;
 
 // A table without answers; null when memory runs out.
-OwnedMatchTable allocateMatchTable();
+OwnedMatchTable cmatchAllocTable();
 
 // The entry nearest to the colour that stands for a key, which is the darkest corner of its cell.
-uint32_t nearestToCell(const RGBQUAD* palette, uint32_t count, uint32_t key);
+uint32_t cmatchNearestToCell(const RGBQUAD* palette, uint32_t count, uint32_t key);
 
 // A table with every answer; null when memory runs out.
 [[nodiscard]] ColorMatchTable* cmatchBuildTable(const RGBQUAD* palette, uint32_t count);

@@ -26,9 +26,9 @@ Status collectQuietly(BitmapRecord& bitmap, RGBQUAD* palette, uint32_t& count) {
 Status opalSetup(BitmapRecord& bitmap, std::span<RGBQUAD> palette, uint32_t& found) {
   const auto wanted = static_cast<uint32_t>(palette.size());
   std::ranges::fill(palette, RGBQUAD{});
-  if (isPaletteDepth(bitmap.bitsPerPixel) && paletteSizeOf(bitmap) <= wanted) {
-    found = paletteSizeOf(bitmap);
-    std::copy_n(paletteOf(bitmap).begin(), found, palette.begin());
+  if (isPaletteDepth(bitmap.bitsPerPixel) && crsPaletteSizeOf(bitmap) <= wanted) {
+    found = crsPaletteSizeOf(bitmap);
+    std::copy_n(crsPaletteOf(bitmap).begin(), found, palette.begin());
     return STATUS_OK;
   }
 
@@ -45,8 +45,8 @@ Status opalSetup(BitmapRecord& bitmap, std::span<RGBQUAD> palette, uint32_t& fou
 // Adds the bitmap's entries that are not among the first `total` yet. False when they do not fit.
 bool opalAddColors(const BitmapRecord& bitmap, std::span<RGBQUAD> merged, uint32_t& total) {
   if (!isPaletteDepth(bitmap.bitsPerPixel)) return false;
-  const PaletteQuads palette = paletteOf(bitmap);
-  for (const RGBQUAD entry : std::span(palette).first(paletteSizeOf(bitmap))) {
+  const PaletteQuads palette = crsPaletteOf(bitmap);
+  for (const RGBQUAD entry : std::span(palette).first(crsPaletteSizeOf(bitmap))) {
     if (cmatchExact(merged.data(), total, entry.rgbRed, entry.rgbGreen, entry.rgbBlue) >= 0) continue;
     if (total == merged.size()) return false;
     merged[total++] = entry;

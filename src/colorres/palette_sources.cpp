@@ -53,7 +53,7 @@ uint32_t crsSystemColors(RGBQUAD* quads, uint32_t wanted) {
   return count;
 }
 
-Status readMarkedPalette(PaletteHandle palette, PaletteQuads& quads, uint32_t& count) {
+Status crsReadMarkedPalette(PaletteHandle palette, PaletteQuads& quads, uint32_t& count) {
   if (count > MAX_PALETTE_ENTRIES) return ERR_BAD_ARGUMENT;
   quads = {};
   const uint32_t read = palGetQuads(palette, 0, count == 0 ? MAX_PALETTE_ENTRIES : count, quads.data());
@@ -73,7 +73,7 @@ Status crsPaletteFromHandle(RGBQUAD** quads, PaletteHandle palette, uint32_t* co
   if (!quads || !count) return ERR_BAD_ARGUMENT;
   *quads = nullptr;
   PaletteQuads entries;
-  TRY_OK(readMarkedPalette(palette, entries, *count));
+  TRY_OK(crsReadMarkedPalette(palette, entries, *count));
   *quads = static_cast<RGBQUAD*>(memAlloc(sizeof entries));
   if (!*quads) return ERR_NO_MEMORY;
   std::ranges::copy(entries, *quads);

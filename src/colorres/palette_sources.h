@@ -16,7 +16,7 @@ inline constexpr uint8_t ENTRY_FREE = 2;  // unless it is also kept
 constexpr uint32_t marksOf(RGBQUAD entry) { return entry.rgbReserved & (ENTRY_KEPT | ENTRY_FREE); }
 
 inline constexpr uint32_t CUBE_LEVELS = 6;
-inline constexpr uint32_t CUBE_STEP = MAX_LEVEL / (CUBE_LEVELS - 1);
+inline constexpr uint32_t CUBE_STEP = WHITE_LEVEL / (CUBE_LEVELS - 1);
 inline constexpr uint32_t CUBE_COLORS = CUBE_LEVELS * CUBE_LEVELS * CUBE_LEVELS;
 
 // Six levels a channel, blue changing fastest; the remaining entries are black.
@@ -34,7 +34,7 @@ uint32_t crsSystemColors(RGBQUAD* quads, uint32_t wanted);
 
 // Reads `count` entries of a palette, or all when it is 0, and turns their system flags into marks. Entries that the
 // palette lacks are free.
-Status readMarkedPalette(PaletteHandle palette, PaletteQuads& quads, uint32_t& count);
+Status crsReadMarkedPalette(PaletteHandle palette, PaletteQuads& quads, uint32_t& count);
 
 // The same into a new block of 256 entries, which the caller frees with memFree.
 Status crsPaletteFromHandle(RGBQUAD** quads, PaletteHandle palette, uint32_t* count);

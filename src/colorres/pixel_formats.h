@@ -18,9 +18,6 @@ inline constexpr uint32_t DEPTH_GRAY8 = 0;
 
 constexpr uint32_t bitsOfDepth(uint32_t depth) { return depth == DEPTH_GRAY8 ? 8 : depth; }
 constexpr bool isPaletteDepth(uint32_t depth) { return depth >= 1 && depth <= MAX_PALETTE_BITS; }
-constexpr bool isDeepGray(uint32_t depth, uint32_t order) {
-  return depth == 12 || (depth == 16 && order == ORDER_GRAY);
-}
 
 // Whether the bits from `lowBit` to `highBit`, negative ends standing for the sample's, are some bits of a sample.
 constexpr bool isWindowInside(int32_t bits, int32_t lowBit, int32_t highBit) {
@@ -103,7 +100,7 @@ class Pixels555 {
   Color8 read(const uint8_t* row, uint32_t x) const {
     const uint32_t word = getSample<16>(row, x);
     const auto channel = [&](uint32_t shift) { return widenField(word >> shift & FIELD_MASK); };
-    return {channel(red_), channel(GREEN), channel(blue_), static_cast<uint8_t>((word >> FOURTH) * MAX_LEVEL)};
+    return {channel(red_), channel(GREEN), channel(blue_), static_cast<uint8_t>((word >> FOURTH) * WHITE_LEVEL)};
   }
 
   void write(uint8_t* row, uint32_t x, Color8 color) const {
@@ -198,7 +195,7 @@ struct DeepGrayWriter {
 
   void write(uint8_t* row, uint32_t x, Color8 color) const {
     const uint32_t level = grayLevel(color.red, color.green, color.blue);
-    const uint32_t value = window.count <= 8 ? level >> (8 - window.count) : level * window.mask / MAX_LEVEL;
+    const uint32_t value = window.count <= 8 ? level >> (8 - window.count) : level * window.mask / WHITE_LEVEL;
     samples.set(row, x, value << window.shift);
   }
 

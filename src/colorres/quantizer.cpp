@@ -73,28 +73,42 @@ void isolateDominantColors(OptPaletteContext& context, uint32_t reserve) {
 
     std::swap(keys[0], keys[top.position]);
     opalMakeBox(context, box, 1);
-    box.mean = fieldsOfKey(keys[0]);
+    box.mean = cmatchKeyFields(keys[0]);
   }
 }
 
-// Means and variances. A full histogram holds 2^30 pixels, so the weighted sums need 64 bits.
-void opalBoxStats(const OptPaletteContext& context, OptPaletteBox& box) {
-  const auto weightedSum = [&](auto valueOf) {
-    uint64_t sum = 0;
-    for (const uint16_t key : keysOf(context, box)) sum += uint64_t{context.histogram->entries[key]} * valueOf(key);
-    return sum;
-  };
-
-  const uint64_t pixelCount = weightedSum([](uint32_t /*key*/) { return 1U; });
-  for (size_t axis = 0; axis < box.mean.size(); ++axis) {
-    const auto position = [&](uint32_t key) { return fieldsOfKey(key)[axis]; };
-    const auto squaredDistance = [&](uint32_t key) {
-      const auto [low, high] = std::minmax({position(key), box.mean[axis]});
-      return (high - low) * (high - low);
-    };
-    box.mean[axis] = static_cast<uint32_t>(weightedSum(position) / pixelCount);
-    box.variance[axis] = static_cast<uint32_t>(weightedSum(squaredDistance) / pixelCount);
+// The mean of valueOf(key) over the pixels of a box. A full histogram holds 2^30 pixels, so the sums need 64 bits.
+template <class ValueOf>
+uint32_t meanOver(const OptPaletteContext& context, const OptPaletteBox& box, ValueOf valueOf) {
+  uint64_t sum = 0;
+  uint64_t pixelCount = 0;
+  for (const uint16_t key : keysOf(context, box)) {
+    const uint64_t pixels = context.histogram->entries[key];
+    sum += pixels * valueOf(key);
+    pixelCount += pixels;
   }
+  return static_cast<uint32_t>(sum / std::max<uint64_t>(pixelCount, 1));
+}
+
+void opalBoxSums(const OptPaletteContext& context, OptPaletteBox& box) {
+  for (size_t axis = 0; axis < box.mean.size(); ++axis) {
+    box.mean[axis] = meanOver(context, box, [&](uint32_t key) { return cmatchKeyFields(key)[axis]; });
+  }
+}
+
+// Needs the means.
+void opalBoxVariance(const OptPaletteContext& context, OptPaletteBox& box) {
+  for (size_t axis = 0; axis < box.variance.size(); ++axis) {
+    box.variance[axis] = meanOver(context, box, [&](uint32_t key) {
+      const auto [low, high] = std::minmax({cmatchKeyFields(key)[axis], box.mean[axis]});
+      return (high - low) * (high - low);
+    });
+  }
+}
+
+void opalBoxStats(const OptPaletteContext& context, OptPaletteBox& box) {
+  opalBoxSums(context, box);
+  opalBoxVariance(context, box);
 }
 
 // The box with the largest variance; among equals the first of those with the most colours.
@@ -109,8 +123,8 @@ uint32_t partitionKeys(Keys keys, size_t axis, uint32_t threshold) {
   size_t low = 0;
   size_t high = keys.size() - 1;
   while (true) {
-    while (low < high && fieldsOfKey(keys[low])[axis] <= threshold) ++low;
-    while (low < high && fieldsOfKey(keys[high])[axis] > threshold) --high;
+    while (low < high && cmatchKeyFields(keys[low])[axis] <= threshold) ++low;
+    while (low < high && cmatchKeyFields(keys[high])[axis] > threshold) --high;
     if (high <= low) return static_cast<uint32_t>(low);
     std::swap(keys[low++], keys[high--]);
   }
@@ -143,7 +157,7 @@ void opalBoxesToPalette(Boxes boxes, RGBQUAD* palette) {
 }  // namespace
 
 Status opalAllocContext(OptPaletteContext& context, uint32_t wantedCount) {
-  context.histogram = allocateMatchTable();
+  context.histogram = cmatchAllocTable();
   context.colorList = HeapArray<uint16_t>::uninitialised(MATCH_KEY_COUNT);
   context.boxes = HeapArray<OptPaletteBox>::zeroed(wantedCount);
   return context.histogram && context.colorList && context.boxes ? STATUS_OK : ERR_NO_MEMORY;
@@ -155,7 +169,7 @@ Status opalHistogram(OptPaletteContext& context, BitmapRecord& bitmap) {
   TRY_OK(rows.open(GrayReading::Stretched));
   for (int32_t y = 0; y < bitmap.height; ++y) {
     TRY_OK(rows.read(y));
-    for (const RGBQUAD color : rows.colors()) countPixel(context, matchKey(color));
+    for (const RGBQUAD color : rows.colors()) countPixel(context, cmatchKey(color));
   }
   return STATUS_OK;
 }

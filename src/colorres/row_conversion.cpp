@@ -167,7 +167,7 @@ void RowConverter::mapIndexes(uint8_t* row, uint32_t width) const {
 
 void RowConverter::rescaleGray(uint8_t* row, uint32_t width) const {
   const RGBQUAD* table = job_.source.palette;
-  const uint32_t sourceTop = table ? MAX_LEVEL : sourceWindow_.mask;
+  const uint32_t sourceTop = table ? WHITE_LEVEL : sourceWindow_.mask;
   // From 12 to 12 bits, a source window is only moved down.
   const bool stretches = job_.source.depth != 12 || job_.destination.depth != 12;
   const uint32_t top = stretches ? destinationWindow_.mask : sourceTop;

@@ -109,14 +109,14 @@ Status geoFlip(BitmapRecord* bitmap) {
   if (bmpHasFlag(bitmap, BMF_STRIP)) return stripFlip(bitmap, 0, PROGRESS_DONE, false);
   const BitmapLock lockForHook(bitmap);
   TRY_OK(geoExchangeRows(bitmap, false));
-  return callHook(thrHookTable.geoHookFlip, bitmap);
+  return thrCallHook(thrHookTable.geoHookFlip, bitmap);
 }
 
 Status geoReverse(BitmapRecord* bitmap) {
   if (!bmpIsAllocated(bitmap)) return ERR_NO_BITMAP;
   const BitmapLock lockForHook(bitmap);
   TRY_OK(reverseRows(bitmap));
-  return callHook(thrHookTable.geoHookReverse, bitmap);
+  return thrCallHook(thrHookTable.geoHookReverse, bitmap);
 }
 
 Status geoFlipAsViewed(BitmapRecord* bitmap) {

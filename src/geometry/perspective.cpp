@@ -38,8 +38,9 @@ Status changeCopy(DraftBitmap& copy, BitmapRecord* source, uint32_t owned, Chang
 Status exchangeUnlessRefused(BitmapRecord* bitmap, bool mirror) {
   const BitmapLock lock(bitmap);
   TRY_OK(geoExchangeRows(bitmap, mirror));
-  const Status answer = mirror ? callHook(thrHookTable.geoHookRotate, bitmap, bitmap->width, bitmap->height, HALF_TURN)
-                               : callHook(thrHookTable.geoHookFlip, bitmap);
+  const Status answer = mirror
+                            ? thrCallHook(thrHookTable.geoHookRotate, bitmap, bitmap->width, bitmap->height, HALF_TURN)
+                            : thrCallHook(thrHookTable.geoHookFlip, bitmap);
   if (answer != STATUS_OK) ignore(geoExchangeRows(bitmap, mirror));
   return answer;
 }

@@ -39,7 +39,7 @@ Status putSwapFileUnit(BitmapRecord* bitmap, uint32_t row, uint32_t column, cons
   if constexpr (geoColumnWidth(Bits) * Bits % 8 != 0) {
     TRY_OK(movedAll(bmpSwapRead(bitmap, place, offset, bytes), bytes, ERR_WRITE));
   }
-  putColumnUnit<Bits>(group, column % GROUP_PIXELS, units, index);
+  geoPutColumnUnit<Bits>(group, column % GROUP_PIXELS, units, index);
   return movedAll(bmpSwapWrite(bitmap, place, offset, bytes), bytes, ERR_WRITE);
 }
 
@@ -48,7 +48,7 @@ Status putColumn(BitmapRecord* bitmap, const uint8_t* units, uint32_t column, ui
   for (uint32_t k = 0; k < count; ++k) {
     const uint32_t row = upward ? count - 1 - k : k;
     if (uint8_t* pixels = bmpRowAddress(bitmap, row)) {
-      putColumnUnit<Bits>(pixels, column, units, k);
+      geoPutColumnUnit<Bits>(pixels, column, units, k);
     } else {
       if (!bmpHasFlag(bitmap, BMF_SWAP_FILE)) return ERR_NO_MEMORY;
       TRY_OK(putSwapFileUnit<Bits>(bitmap, row, column, units, k));

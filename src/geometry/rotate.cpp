@@ -136,7 +136,7 @@ Status geoRotateEx(BitmapRecord* bitmap, int32_t angle, uint32_t flags, uint32_t
   SourceWalk walk = startWalk(bitmap, size, storedAngle, chooseSampling(bitmap, flags));
   TRY_OK(cmatchFillRow(target.get(), fillColor, walk.fill, 1));
   TRY_OK(buildRows(target.get(), walk, Progress(bmpHeight(target.get()), progressStart, progressEnd)));
-  TRY_OK(callHook(thrHookTable.geoHookRotate, target.get(), bitmap->width, bitmap->height, angle));
+  TRY_OK(thrCallHook(thrHookTable.geoHookRotate, target.get(), bitmap->width, bitmap->height, angle));
   target.replace(bitmap);
   return STATUS_OK;
 }

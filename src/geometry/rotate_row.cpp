@@ -88,8 +88,7 @@ struct Channels555 : Channels<3, 8> {
   static constexpr Pixel UNSAMPLED = 0x8000;
 
   static int32_t sample(Pixel pixel, int i) {
-    const int32_t field = Channels<3, 5>::sample(pixel, i);
-    return field << 3 | field >> 2;
+    return widenField(static_cast<uint32_t>(Channels<3, 5>::sample(pixel, i)));
   }
   static Pixel placed(int32_t sample, int i) { return Channels<3, 5>::placed(sample >> 3, i); }
 };

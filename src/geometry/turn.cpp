@@ -138,7 +138,7 @@ Status geoTurn90(BitmapRecord* bitmap, bool clockwise, uint32_t progressStart, u
   TRY_OK(turnPixels(source, target.get(), clockwise, progressStart, progressEnd));
 
   const int32_t angle = clockwise ? QUARTER_TURN : -QUARTER_TURN;
-  const Status answer = callHook(thrHookTable.geoHookRotate, target.get(), source->width, source->height, angle);
+  const Status answer = thrCallHook(thrHookTable.geoHookRotate, target.get(), source->width, source->height, angle);
   // The hook cannot call off a turn that was made in compressed storage.
   if (answer == STATUS_OK || geoIsCompressed(source)) target.replace(bitmap);
   return answer;
@@ -149,7 +149,7 @@ Status geoTurn180(BitmapRecord* bitmap, uint32_t progressStart, uint32_t progres
   if (bmpHasFlag(bitmap, BMF_STRIP)) return stripFlip(bitmap, progressStart, progressEnd, true);
   const BitmapLock lockForHook(bitmap);
   TRY_OK(geoExchangeRows(bitmap, true, progressStart, progressEnd));
-  return callHook(thrHookTable.geoHookRotate, bitmap, bitmap->width, bitmap->height, HALF_TURN);
+  return thrCallHook(thrHookTable.geoHookRotate, bitmap, bitmap->width, bitmap->height, HALF_TURN);
 }
 
 }  // namespace zokap

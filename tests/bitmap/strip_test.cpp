@@ -29,7 +29,7 @@ int largestByteDifference(TestBitmap& a, TestBitmap&& b) {
 
 TEST(Strips, OnlyAChangedStripIsCompressedAndOnlyWhenItIsLeft) {
   TestBitmap bitmap(64, 40, 1, Storage::Strips);
-  const Strip* strips = stripStore(bitmap)->strips();
+  const StripEntry* strips = stripStore(bitmap)->strips();
   EXPECT_EQ(strips[2].rows, 8U);
   EXPECT_EQ(bitmap.row(39), Blob(8));
   bitmap.setPixel(3, 5, 1);
@@ -51,7 +51,7 @@ TEST(Strips, ScratchGrowsForAStripThatCodesLarger) {
 
 TEST(Strips, AStripThatCannotBeExpandedEndsTheTransfer) {
   TestBitmap bitmap(randomPixels(64, 40, 1), 1, Storage::Strips);
-  Strip& second = stripStore(bitmap)->strips()[1];
+  StripEntry& second = stripStore(bitmap)->strips()[1];
   const uint32_t size = std::exchange(second.size, 1);
   Blob bytes(40 * 8);
   EXPECT_EQ(bmpGetRow(bitmap, bytes.data(), 10, 20 * 8), 6 * 8);

@@ -50,7 +50,7 @@ TEST(BitmapConversion, BlackAndWhiteSurviveEveryPairOfDepthsWithZeroPadding) {
   }
 }
 
-TEST(BitmapConversion, AnImageOfUpTo256ColoursConvertsExactly) {
+TEST(BitmapConversion, AnImageOfUpTo256ColorsConvertsExactly) {
   for (const int count : {1, 40, 256}) {
     Colors colors(count);
     std::iota(colors.begin(), colors.end(), 0x7F80F0);  // closer than any match table could tell apart
@@ -86,7 +86,7 @@ TEST(BitmapConversion, CarriesTheAttributesToASeparateDestination) {
   EXPECT_EQ(destination->colorRef1, crefFromRgb(0, 0, 255));
 }
 
-TEST(BitmapConversion, ReadsGreyThroughItsWindowTableOrRamp) {
+TEST(BitmapConversion, ReadsGrayThroughItsWindowTableOrRamp) {
   const auto converted = [](TestBitmap bitmap, int bits, uint32_t flags) {
     EXPECT_EQ(convert(bitmap, bitmap, bits, flags), STATUS_OK);
     return (bits <= 8 ? shownColors(bitmap) : bitmap.pixels())[0];
@@ -104,7 +104,7 @@ TEST(BitmapConversion, ReadsGreyThroughItsWindowTableOrRamp) {
   EXPECT_THAT(converted(std::move(withPalette), 24, 0), ElementsAre(0x999999));
 }
 
-TEST(BitmapConversion, OptimizedColoursFillTheCallersFreeEntries) {
+TEST(BitmapConversion, OptimizedColorsFillTheCallersFreeEntries) {
   const Pixels image{{0x00F800, 0xF80000}};
   Quads quads = quadsOf({KEPT | 0x00F800, FREE, 0x0000F8, FREE, FREE, KEPT | 0x123456, FREE, FREE});
   TestBitmap bitmap(image, 24);
@@ -114,7 +114,7 @@ TEST(BitmapConversion, OptimizedColoursFillTheCallersFreeEntries) {
   EXPECT_THAT(bitmap.pixels()[0], ElementsAre(1, 3));
 }
 
-TEST(BitmapConversion, SystemColoursStayAtBothEndsOfAPaletteScreen) {
+TEST(BitmapConversion, SystemColorsStayAtBothEndsOfAPaletteScreen) {
   const Pixels image{{0x00F800, 0xF80000}};
   TestBitmap source(image, 24), onTrueColor, onPalette;
   ASSERT_EQ(convert(source, onTrueColor, 3, CRSB_SYSTEM_COLORS), STATUS_OK);
@@ -148,8 +148,8 @@ TEST(BitmapConversion, ACallersPaletteIsUsedAsItIs) {
   Quads quads = quadsOf(entries);
   TestBitmap source({{0x10E010, 0xE01010}}, 24), holder(1, 1, 8), byQuads, byHandle, byCache;
   setEntries(holder, entries);
-  const OwnedMatchTable cache = allocateMatchTable();
-  cache->setIndex(matchKey(quadOf(0x10E010)), 1);
+  const OwnedMatchTable cache = cmatchAllocTable();
+  cache->setIndex(cmatchKey(quadOf(0x10E010)), 1);
   thrSetColorCache(cache.get());
 
   EXPECT_EQ(convert(source, byQuads, 8, CRSB_CALLER_PALETTE, &quads), STATUS_OK);

@@ -19,8 +19,8 @@ TEST(ColorMatch, AMapKeepsRepeatedEntriesApartOnlyInAPaletteThatExtendsTheSource
 
 TEST(ColorMatch, ATableAnswersForTheDarkestCornerOfEachCell) {
   const OwnedMatchTable table(cmatchBuildTable(quadsOf({0, 0xFFFFFF, 0xFF0000}).data(), 3));
-  EXPECT_EQ(table->entries[matchKey(quadOf(0x808080))], 2U);
-  EXPECT_EQ(table->entries[matchKey(quadOf(0x7F7F7F))], 1U);
+  EXPECT_EQ(table->entries[cmatchKey(quadOf(0x808080))], 2U);
+  EXPECT_EQ(table->entries[cmatchKey(quadOf(0x7F7F7F))], 1U);
   EXPECT_EQ(table->entries[0x7C00], 3U);
 }
 
@@ -64,7 +64,7 @@ TEST(FillRow, ResolvesEveryKindOfReference) {
   EXPECT_EQ(filled(grayBitmap({{0}}, 8), 0x404040), 0x40U);
 }
 
-TEST(FillRow, SearchesOnlyThePartOfAGreyTableThatTheWindowReaches) {
+TEST(FillRow, SearchesOnlyThePartOfAGrayTableThatTheWindowReaches) {
   TestBitmap bitmap = grayBitmap({{0}}, 16, 4, 5);
   bitmap.setGrayTable(quadsOf({0, 0x800000, 0x707070, 0xFFFFFF, 0xFF0000}));
   EXPECT_EQ(filled(bitmap, crefFromRgb(255, 0, 0)), 0x10U);

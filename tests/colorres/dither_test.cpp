@@ -113,7 +113,7 @@ TEST(Dither, ErrorDiffusionKeepsTheMeanOfAFlatPatch) {
   }
 }
 
-TEST(Dither, TheRuleOfEachFixedPaletteFindsThatPalettesOwnColours) {
+TEST(Dither, TheRuleOfEachFixedPaletteFindsThatPalettesOwnColors) {
   for (const int bits : {1, 2, 3, 5, 6, 7, 8}) {
     Colors indexes(1 << bits);
     std::iota(indexes.begin(), indexes.end(), 0);
@@ -173,16 +173,16 @@ TEST(Dither, ChoosesOnlyEntriesThatExistAndAreNotMarked) {
 
 TEST(Dither, ACallersTableHoldsPaletteIndexesAndItsAnswersStand) {
   const Quads palette = quadsOf({KEPT | 0x101010, 0x111111, 0x121212, 0xF0F0F0});
-  const OwnedMatchTable table = allocateMatchTable();
+  const OwnedMatchTable table = cmatchAllocTable();
   table->entries[0] = 4;
   table->entries[0x7FFF] = 5;  // no entry of this palette
   EXPECT_THAT(dither({{{0, 0x121212, 0xFFFFFF}}, 24}, DITH_NONE, palette.data(), 4, 2, table.get())[0],
               ElementsAre(3, 1, 3));
-  EXPECT_EQ(table->entries[matchKey(palette[1])], 2U);
+  EXPECT_EQ(table->entries[cmatchKey(palette[1])], 2U);
   EXPECT_EQ(table->entries[0x7FFF], 4U);
 }
 
-TEST(Dither, ReadsGreyThroughItsWindowTableOrRamp) {
+TEST(Dither, ReadsGrayThroughItsWindowTableOrRamp) {
   const auto levels = [](TestBitmap bitmap) { return dither(std::move(bitmap), DITH_NONE, nullptr, 4, 2)[0]; };
   EXPECT_THAT(levels(grayBitmap({{0xF0F, 0x050, 0x0F0}}, 12, 4, 7)), ElementsAre(0, 1, 3));
   EXPECT_THAT(levels(grayBitmap({{0x3FFF, 0x8000}}, 16)), ElementsAre(0, 2));

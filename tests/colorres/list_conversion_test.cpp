@@ -11,7 +11,7 @@ Pixels shownBy(const TestList& list, uint32_t index) {
   return shownColors(item);
 }
 
-TEST(ListConversion, AllItemsShareOnePaletteMadeOfAllTheirColours) {
+TEST(ListConversion, AllItemsShareOnePaletteMadeOfAllTheirColors) {
   const std::vector<Pixels> images{{{0xFF0000, 0}}, {{0x00FF00}}, {{0x0000FF, 0xFF0000}}};
   const TestList list(images, 24);
   ASSERT_EQ(crsConvertList(list, 2, CRSB_OPTIMIZED | CRSB_BGR, nullptr, nullptr, 0), STATUS_OK);

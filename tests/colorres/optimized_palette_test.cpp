@@ -21,7 +21,7 @@ Colors collect(BitmapRecord* bitmap) {
   return numbersOf({quads.data(), count});
 }
 
-TEST(ColorCollection, StoresEachColourOnceInTheOrderMet) {
+TEST(ColorCollection, StoresEachColorOnceInTheOrderMet) {
   TestBitmap repeats({{2, 1, 0, 2}}, 3);
   setEntries(repeats, {0x112233, 0x445566, KEPT | 0x112233});
   EXPECT_THAT(collect(repeats), ElementsAre(KEPT | 0x112233, 0x445566));
@@ -34,7 +34,7 @@ TEST(ColorCollection, StoresEachColourOnceInTheOrderMet) {
   EXPECT_THAT(collect(grayBitmap({{0x0A0, 0xFAF, 0x010}}, 12, 4, 7)), ElementsAre(0x0A0A0A, 0x010101));
 }
 
-TEST(ColorCollection, CountsDeepGreyInFullButStoresItsTopByte) {
+TEST(ColorCollection, CountsDeepGrayInFullButStoresItsTopByte) {
   TestBitmap bitmap = grayBitmap({{0x1200, 0x1201, 0x0112, 0x1200}}, 16);
   EXPECT_EQ(countColors(bitmap), 3U);
   EXPECT_THAT(collect(bitmap), ElementsAre(0x121212, 0x010101));
@@ -113,7 +113,7 @@ TestBitmap population(std::initializer_list<std::pair<Pixel, int>> counts) {
   return {{row}, 24};
 }
 
-TEST(OptimizedPalette, IsExactAndSilentWhenTheColoursFit) {
+TEST(OptimizedPalette, IsExactAndSilentWhenTheColorsFit) {
   const ProgressLog log;
   const Built own = build(TestBitmap(3, 3, 4), 256);
   EXPECT_EQ(own.palette, numbersOf({palGetFixed(4), 16}));
@@ -130,7 +130,7 @@ TEST(OptimizedPalette, SplitsAtTheMeanOfTheWidestAxis) {
   EXPECT_THAT(build(TestBitmap({{0xF8, 0xF9, 0xFA, 0x80, 0x81}}, 24), 4).palette, ElementsAre(0x84, 0xFF, 0, 0));
 }
 
-TEST(OptimizedPalette, ADominantColourGetsAnEntryWhenTheReserveAllows) {
+TEST(OptimizedPalette, ADominantColorGetsAnEntryWhenTheReserveAllows) {
   const auto image = [](int dominant) { return population({{0x00, 2}, {0x40, dominant}, {0xF8, 2}}); };
   EXPECT_THAT(build(image(5), 2, true).palette, ElementsAre(0x42, 0x7B));
   EXPECT_THAT(build(image(4), 2, true).palette, ElementsAre(0x29, 0xFF));
@@ -143,7 +143,7 @@ TEST(OptimizedPalette, AFullCounterHalvesTheOthersButForgetsNone) {
   EXPECT_THAT(build(population({{0xF8, 1}, {0x01, 1}, {0x00, 70000}}), 2).palette, ElementsAre(0, 0xFF));
 }
 
-TEST(OptimizedPalette, TheTableLeadsEveryColourToTheEntryThatIsItsBoxesMean) {
+TEST(OptimizedPalette, TheTableLeadsEveryColorToTheEntryThatIsItsBoxesMean) {
   const Pixels image = randomPixels(40, 40, 24);
   const Built built = build(TestBitmap(image, 24), 100);
   ASSERT_TRUE(built.quantized == 1 && built.palette.size() == 100 && std::ranges::is_sorted(built.palette));
@@ -152,7 +152,7 @@ TEST(OptimizedPalette, TheTableLeadsEveryColourToTheEntryThatIsItsBoxesMean) {
   std::set<uint32_t> keys;
   for (const Colors& row : image) {
     for (const Pixel color : row) {
-      auto& [red, green, blue, pixels] = sums.at(built.table->index(*keys.insert(matchKey(quadOf(color))).first));
+      auto& [red, green, blue, pixels] = sums.at(built.table->index(*keys.insert(cmatchKey(quadOf(color))).first));
       red += color >> 19, green += color >> 11 & 31, blue += color >> 3 & 31, ++pixels;
     }
   }

@@ -44,7 +44,7 @@ TEST_F(Photograph, TheOptimizedPaletteComesCloseToMedianCut) {
             psnr("pnmcolormap 256 in.ppm >map.ppm; pnmremap -map=map.ppm in.ppm", "in.ppm") - 4);
 }
 
-TEST_F(Photograph, EightDitheredColoursLookRightFromADistance) {
+TEST_F(Photograph, EightDitheredColorsLookRightFromADistance) {
   ASSERT_EQ(dir_.run("pamscale -linear -reduce 8 in.ppm >far.ppm").status, 0);
   for (uint32_t method = DITH_FLOYD_STEINBERG; method <= DITH_JARVIS; ++method) {
     writeConverted(3, CRSB_FIXED | crsDitherFlags(method));

@@ -41,7 +41,7 @@ RunList wholeRow(const BitmapRecord* bitmap, const PackedRowEntry* entry) {
   if (entry->offset != 0) return packStoredRuns(bitmap, entry);
   const PackedRowTable* table = packTable(bitmap);
   if (!table->runTemplate) {
-    putRun(table->rowBuffer, 0, bmpWidth(bitmap));
+    packPutRun(table->rowBuffer, 0, bmpWidth(bitmap));
     return {table->rowBuffer, 1};
   }
   // The host cuts the template's first copy as it works, so only the spare is certain to be whole.

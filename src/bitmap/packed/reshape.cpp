@@ -38,8 +38,8 @@ Status storePending(BitmapRecord* target, const PackedColumnState& state) {
   const uint32_t runCount = stored + (hasOnes ? 2 : 1);
   uint8_t* block = packResizeBlock(target, state.entry, stored == 0 && hasOnes ? FIRST_BLOCK_RUNS : runCount);
   if (!block) return ERR_NO_MEMORY;
-  putRun(block, stored, state.pendingZeros);
-  if (hasOnes) putRun(block, stored + 1, state.pendingOnes);
+  packPutRun(block, stored, state.pendingZeros);
+  if (hasOnes) packPutRun(block, stored + 1, state.pendingOnes);
   state.entry->runCount = runCount;
   return STATUS_OK;
 }
@@ -96,7 +96,7 @@ Status packReverseRow(BitmapRecord* bitmap, uint32_t row) {
   if (shape.count > runs.count) {
     uint8_t* block = packResizeBlock(bitmap, entry, shape.count);
     if (!block) return ERR_NO_MEMORY;
-    putRun(block, runs.count, 0);
+    packPutRun(block, runs.count, 0);
   }
   // Where one empty run is dropped and another added, it simply stays in front.
   reverseInPlace(packTable(bitmap)->subHeap->data(entry->offset), shape.added & shape.dropped, entry->runCount);
@@ -110,7 +110,7 @@ Status packReverseRuns(const uint8_t* in, uint8_t* out, uint32_t rows) {
     const RunList runs = packRunsOf(in);
     const MirroredShape shape = mirroredShape(runs);
     for (uint32_t i = 0; i < shape.count; ++i) {
-      putRun(out + RUN_COUNT_BYTES, i, i < shape.added ? 0 : runs[runs.count - 1 - (i - shape.added)]);
+      packPutRun(out + RUN_COUNT_BYTES, i, i < shape.added ? 0 : runs[runs.count - 1 - (i - shape.added)]);
     }
     out = packCloseRow(out, shape.count);
     in = runs.end();

@@ -64,7 +64,7 @@ void RunReader::paint(uint8_t* bits, uint32_t firstBit, uint32_t pixels) {
 }
 
 void RunWriter::closeRun() {
-  putRun(out_, closedRuns_++, openLength_);
+  packPutRun(out_, closedRuns_++, openLength_);
   openLength_ = 0;
 }
 

@@ -25,7 +25,7 @@ struct RunList {
   uint32_t operator[](uint32_t index) const { return load<uint16_t>(data + index * RUN_BYTES); }
 };
 
-inline void putRun(uint8_t* runs, uint32_t index, uint32_t length) {
+inline void packPutRun(uint8_t* runs, uint32_t index, uint32_t length) {
   store<uint16_t>(runs + index * RUN_BYTES, static_cast<uint16_t>(length));
 }
 

@@ -49,7 +49,7 @@ Status compressIntoScratch(const BitmapRecord* bitmap, const StripCoder& coder, 
   }
 }
 
-Status expand(const BitmapRecord* bitmap, const Strip& strip) {
+Status expand(const BitmapRecord* bitmap, const StripEntry& strip) {
   const StripStore* store = stripStore(bitmap);
   return withCoder(store, [&](const StripCoder& coder) {
     return coder.loadBuffer(strip.mapping.view, strip.size, store->stripBuffer, store->saveFormat, bitmap->width,
@@ -60,7 +60,7 @@ Status expand(const BitmapRecord* bitmap, const Strip& strip) {
 bool stripLoad(BitmapRecord* bitmap, uint32_t firstRow) {
   if (firstRow >= bmpHeight(bitmap)) return false;
   StripStore* store = stripStore(bitmap);
-  const Strip& strip = store->strips()[firstRow / STRIP_ROWS];
+  const StripEntry& strip = store->strips()[firstRow / STRIP_ROWS];
 
   // A decoder writes no padding, and nothing of the previous strip is to show there.
   std::memset(store->stripBuffer, 0, size_t{strip.rows} * bitmap->bytesPerLine);
@@ -94,10 +94,10 @@ int32_t forEachStripSpan(BitmapRecord* bitmap, uint32_t row, uint32_t column, ui
 bool stripFlush(BitmapRecord* bitmap) {
   StripStore* store = stripStore(bitmap);
   if (store->currentRow < 0) return true;
-  Strip& strip = store->strips()[static_cast<uint32_t>(store->currentRow) / STRIP_ROWS];
+  StripEntry& strip = store->strips()[static_cast<uint32_t>(store->currentRow) / STRIP_ROWS];
   store->infoHeader->biHeight = -static_cast<int32_t>(strip.rows);  // negative: the first row is the top one
 
-  Strip coded{.rows = strip.rows};
+  StripEntry coded{.rows = strip.rows};
   const Status result =
       withCoder(store, [&](const StripCoder& coder) { return compressIntoScratch(bitmap, coder, coded.size); });
   if (result == STATUS_OK) coded.mapping = bmpCreateMapping(coded.size);

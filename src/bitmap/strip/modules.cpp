@@ -17,6 +17,8 @@ struct StripModule {
   uint32_t refCount = 0;
 };
 
+using StripModuleTable = std::array<StripModule, 2>;  // by STRIP_MODULE_ index
+
 // A store's own reference. The store has no field for it, because its layout is the host's.
 struct Hold {
   const void* owner;
@@ -25,8 +27,7 @@ struct Hold {
 };
 
 constinit SpinLock stripLock;  // guards the two below
-constinit std::array stripModuleTable{StripModule{"ZOKAP13S", ERR_CODEC_MODULE},
-                                      StripModule{"ZOFAX13S", ERR_FAX_MODULE}};
+constinit StripModuleTable stripModules{{{"ZOKAP13S", ERR_CODEC_MODULE}, {"ZOFAX13S", ERR_FAX_MODULE}}};
 constinit Hold* holds = nullptr;
 
 void unload(StripModule& entry) {
@@ -64,9 +65,9 @@ Hold* unlinkHold(const void* owner) {
 }  // namespace
 
 Status stripLoadModule(uint32_t index, StripCoder* coder) {
-  if (index >= stripModuleTable.size()) return ERR_CODEC_MODULE;
+  if (index >= stripModules.size()) return ERR_CODEC_MODULE;
   const LockGuard lock(stripLock);
-  StripModule& entry = stripModuleTable[index];
+  StripModule& entry = stripModules[index];
   if (entry.refCount == 0) TRY_OK(load(entry));
   ++entry.refCount;
   *coder = entry.coder;
@@ -75,7 +76,7 @@ Status stripLoadModule(uint32_t index, StripCoder* coder) {
 
 void stripUnloadModule(uint32_t index) {
   const LockGuard lock(stripLock);
-  StripModule& entry = stripModuleTable[index];
+  StripModule& entry = stripModules[index];
   if (--entry.refCount == 0) unload(entry);
 }
 

@@ -24,7 +24,7 @@ uint32_t stripsFor(uint32_t height) { return (height + STRIP_ROWS - 1) / STRIP_R
 uint32_t rowsOfStrip(uint32_t index, uint32_t height) { return std::min(STRIP_ROWS, height - index * STRIP_ROWS); }
 
 StripStore* resizeStore(StripStore* store, uint32_t stripCount) {
-  const CheckedSize bytes = CheckedSize(stripCount) * sizeof(Strip) + sizeof(StripStore);
+  const CheckedSize bytes = CheckedSize(stripCount) * sizeof(StripEntry) + sizeof(StripStore);
   return bytes.fits() ? static_cast<StripStore*>(gmemRealloc(store, bytes.value())) : nullptr;
 }
 
@@ -54,7 +54,7 @@ bool createBuffers(StripStore* store, const BitmapRecord* bitmap) {
   store->infoHeader = static_cast<BITMAPINFOHEADER*>(gmemAllocEx(sizeof(BITMAPINFOHEADER), true));
   if (!store->scratch || !store->rawBuffer || !store->infoHeader) return false;
 
-  store->stripBuffer = store->rawBuffer + bytesToAlignment(store->rawBuffer);
+  store->stripBuffer = store->rawBuffer + bmpBytesToAlignment(store->rawBuffer);
   store->infoHeader->biSize = sizeof(BITMAPINFOHEADER);
   store->infoHeader->biWidth = bitmap->width;
   store->infoHeader->biBitCount = static_cast<uint16_t>(bitmap->bitsPerPixel);
@@ -74,7 +74,7 @@ void stripFreeTable(BitmapRecord* bitmap) {
 // count changes, and stays current and changed until it has been compressed anew.
 bool setStripRows(BitmapRecord* bitmap, uint32_t index, uint32_t rows) {
   StripStore* store = stripStore(bitmap);
-  Strip& strip = store->strips()[index];
+  StripEntry& strip = store->strips()[index];
   const bool isCurrent = std::cmp_equal(store->currentRow, index * STRIP_ROWS);
   if (rows != strip.rows && (strip.mapping.view || isCurrent)) {
     if (!stripSelect(bitmap, index * STRIP_ROWS)) return false;
@@ -147,7 +147,7 @@ Status stripDataSize(BitmapRecord* bitmap) {
   return STATUS_OK;
 }
 
-void stripDiscard(BitmapRecord* bitmap, Strip& strip) {
+void stripDiscard(BitmapRecord* bitmap, StripEntry& strip) {
   if (!strip.mapping.view) return;
   bmpReleaseMapping(std::exchange(strip.mapping, {}));
   bitmap->dataSize -= std::exchange(strip.size, 0);

@@ -14,7 +14,7 @@ namespace zokap {
 inline constexpr uint32_t STRIP_ROWS = 16;
 inline constexpr int32_t NO_CURRENT_STRIP = -16;
 
-struct Strip {
+struct StripEntry {
   Mapping mapping;  // none while the strip has never been stored, and reads as zeros
   uint32_t size;
   uint32_t rows;
@@ -35,10 +35,10 @@ struct StripStore {
   int32_t quality;
   uint32_t reserved;
 
-  Strip* strips() { return reinterpret_cast<Strip*>(this + 1); }
+  StripEntry* strips() { return reinterpret_cast<StripEntry*>(this + 1); }
 };
 
-static_assert(sizeof(void*) != 4 || (sizeof(StripStore) == 48 && sizeof(Strip) == 16));
+static_assert(sizeof(void*) != 4 || (sizeof(StripStore) == 48 && sizeof(StripEntry) == 16));
 
 inline StripStore* stripStore(const BitmapRecord* bitmap) { return static_cast<StripStore*>(bitmap->data); }
 
@@ -52,7 +52,7 @@ Status stripCreateTable(BitmapRecord* bitmap);
 Status stripSetHeight(BitmapRecord* bitmap, int32_t height);
 
 // Releases the compressed data of a strip, if it has any.
-void stripDiscard(BitmapRecord* bitmap, Strip& strip);
+void stripDiscard(BitmapRecord* bitmap, StripEntry& strip);
 
 // Sets `dataSize` to the compressed bytes of all strips.
 Status stripDataSize(BitmapRecord* bitmap);

@@ -41,7 +41,7 @@ Status stripFlip(BitmapRecord* bitmap, uint32_t progressStart, uint32_t progress
     TRY_OK(progress.advance());
   }
   flipped.replace(bitmap);
-  return callHook(thrHookTable.geoHookFlip, bitmap);
+  return thrCallHook(thrHookTable.geoHookFlip, bitmap);
 }
 
 Status stripReadBand(BitmapRecord* bitmap, uint8_t* band, uint32_t firstColumn, uint32_t pixels) {
