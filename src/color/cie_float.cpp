@@ -57,10 +57,10 @@ Rgb xyzToRgb(Vector3 xyz) {
 
 }  // namespace
 
-Status clrRgbToLab(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, clrRgbToLabPixel); }
-Status clrLabToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, clrLabToRgbPixel); }
+Status clrRgbToLab(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, clrRgbToLabPixel); }
+Status clrLabToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, clrLabToRgbPixel); }
 
-Status clrRgbToXyz(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToXyz); }
-Status clrXyzToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb<Vector3>(rows, order, xyzToRgb); }
+Status clrRgbToXyz(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToXyz); }
+Status clrXyzToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb<Vector3>(rows, order, xyzToRgb); }
 
 }  // namespace zokap

@@ -6,12 +6,12 @@
 namespace zokap {
 
 // Bytes: L* with 255 for 100, then a* and b* as signed bytes.
-Status clrRgbToLab(const ColorRows& rows, RgbOrder order);
-Status clrLabToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToLab(const RowBatch& rows, RgbOrder order);
+Status clrLabToRgb(const RowBatch& rows, RgbOrder order);
 
 // Three doubles per pixel, at any address. The two do not undo each other: the first writes white with Y near 96,
 // the second reads (1, 1, 1) as white.
-Status clrRgbToXyz(const ColorRows& rows, RgbOrder order);
-Status clrXyzToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToXyz(const RowBatch& rows, RgbOrder order);
+Status clrXyzToRgb(const RowBatch& rows, RgbOrder order);
 
 }  // namespace zokap

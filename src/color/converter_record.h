@@ -31,7 +31,7 @@ struct ColorConverter {
   ColorConverter* nextLive = nullptr;  // belongs to the functions below
 
   bool involves(ColorSpace space) const { return srcSpace == space || dstSpace == space; }
-  bool hasRgbSide() const { return isRgbSide(srcSpace) || isRgbSide(dstSpace); }
+  bool hasRgbSide() const { return clrIsRgbSide(srcSpace) || clrIsRgbSide(dstSpace); }
   // No single formula or transform connects the two spaces.
   bool goesViaRgb() const { return srcSpace != dstSpace && !hasRgbSide(); }
 };

@@ -17,9 +17,9 @@ bool isCopy(ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions* option
 }
 
 Status checkRequest(ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions* options) {
-  if (srcSpace != dstSpace && isRgbSide(srcSpace) && isRgbSide(dstSpace)) return ERR_UNSUPPORTED_CONVERSION;
+  if (srcSpace != dstSpace && clrIsRgbSide(srcSpace) && clrIsRgbSide(dstSpace)) return ERR_UNSUPPORTED_CONVERSION;
   if (options && options->size != sizeof(ColorOptions)) return ERR_BAD_OPTION_SIZE;
-  return findSpace(srcSpace) && findSpace(dstSpace) ? STATUS_OK : ERR_UNSUPPORTED_CONVERSION;
+  return clrFindSpace(srcSpace) && clrFindSpace(dstSpace) ? STATUS_OK : ERR_UNSUPPORTED_CONVERSION;
 }
 
 // Stays CLR_METHOD_AUTO for a pair that has no preference, which is then refused.
@@ -47,21 +47,21 @@ Status prepareTransforms(ColorConverter& converter, uint32_t methods, const Colo
 
 // A pair without a table is refused only when it is converted by one, since the mask may merely allow the method.
 Status prepareTables(ColorConverter& converter, uint32_t methods, const ColorOptions& options) {
-  const GridTableKind* kind = findGridTableKind(converter.srcSpace, converter.dstSpace);
+  const GridTableKind* kind = clrFindGridTableKind(converter.srcSpace, converter.dstSpace);
   if (kind && (methods & CLR_METHOD_RESOURCE_TABLE)) TRY_OK(clrFindResourceTable(*kind, converter.resourceTable));
   if (!(methods & CLR_METHOD_TABLE_FILE)) return STATUS_OK;
-  if (!isUsablePath(options.tablePath)) return ERR_NO_FILE_NAME;
+  if (!clrIsUsablePath(options.tablePath)) return ERR_NO_FILE_NAME;
   return kind ? clrReadTableFile(*kind, options.tablePath, converter.loadedTable) : STATUS_OK;
 }
 
 Status prepareLabTables(ColorConverter& converter, const LabOptions& coding) {
   if (coding.size != sizeof(LabOptions)) return ERR_BAD_OPTION_SIZE;
   if (coding.lMax == 0) return ERR_BAD_ARGUMENT;
-  if (isRgbSide(converter.srcSpace)) {
+  if (clrIsRgbSide(converter.srcSpace)) {
     converter.rgbToLabTables = heapNew<RgbToLabTables>();
     return converter.rgbToLabTables ? clrBuildRgbToLabTables(*converter.rgbToLabTables, coding) : ERR_CONVERTER_MEMORY;
   }
-  if (isRgbSide(converter.dstSpace)) {
+  if (clrIsRgbSide(converter.dstSpace)) {
     converter.labToRgbTables = heapNew<LabToRgbTables>();
     if (!converter.labToRgbTables) return ERR_CONVERTER_MEMORY;
     clrBuildLabToRgbTables(*converter.labToRgbTables, coding);

@@ -27,7 +27,7 @@ std::array<Sampling, COMPONENTS> samplingOf(const YuvOptions& options) {
 
 class PlanarSource {
  public:
-  PlanarSource(const ColorRows& rows, const YuvOptions& options) : sampling_(samplingOf(options)), width_(rows.width) {
+  PlanarSource(const RowBatch& rows, const YuvOptions& options) : sampling_(samplingOf(options)), width_(rows.width) {
     constexpr std::array<std::array<Component, COMPONENTS>, 6> ORDERS = {
         {{Y, U, V}, {Y, V, U}, {U, Y, V}, {U, V, Y}, {V, Y, U}, {V, U, Y}}};
     const auto order = static_cast<size_t>(options.layoutTable[0]);
@@ -57,7 +57,7 @@ class PlanarSource {
 
 class PackedSource {
  public:
-  PackedSource(const ColorRows& rows, const YuvOptions& options)
+  PackedSource(const RowBatch& rows, const YuvOptions& options)
       : sampling_(samplingOf(options)),
         table_(options.layoutTable),
         groupPixels_(static_cast<size_t>(options.groupPixels)) {
@@ -95,9 +95,9 @@ class PackedSource {
 };
 
 template <class Source>
-Status convertFrom(const Source& source, const ColorRows& allRows, const YuvOptions& options, RgbOrder order) {
+Status convertFrom(const Source& source, const RowBatch& allRows, const YuvOptions& options, RgbOrder order) {
   const Yuv black = options.fullRange != 0 ? Yuv{0, 0, 0} : YUV_BLACK;
-  const auto convert = [&](const ColorRows& rows) -> Status {
+  const auto convert = [&](const RowBatch& rows) -> Status {
     for (size_t y = 0; y < rows.height; ++y) {
       uint8_t* dst = rows.dst + y * pixelRowStride<Rgb>(rows.width, rows.dstAlign);
       for (size_t x = 0; x < rows.width; ++x) {
@@ -117,20 +117,20 @@ bool factorsFit(int32_t first, int32_t second) {
   return smaller >= 1 && larger % smaller == 0;
 }
 
-Status convertPlanar(const ColorRows& rows, const YuvOptions& options, RgbOrder order) {
+Status convertPlanar(const RowBatch& rows, const YuvOptions& options, RgbOrder order) {
   if (rows.srcAlign > 1) return ERR_PLANAR_ALIGNMENT;
   if (options.layoutTable == nullptr) return ERR_BAD_ARGUMENT;
   const Sampling unit(std::max(options.uHorizSampling, options.vHorizSampling),
                       std::max(options.uVertSampling, options.vVertSampling));
-  TRY_OK(checkWholeUnits(rows, unit.across, unit.down));
+  TRY_OK(clrCheckWholeUnits(rows, unit.across, unit.down));
   return convertFrom(PlanarSource(rows, options), rows, options, order);
 }
 
-Status convertPacked(const ColorRows& rows, const YuvOptions& options, RgbOrder order) {
+Status convertPacked(const RowBatch& rows, const YuvOptions& options, RgbOrder order) {
   const int32_t sharing = std::max(options.uHorizSampling, options.vHorizSampling);
   if (options.groupPixels < 1 || options.groupPixels % sharing != 0) return ERR_BAD_YUV_SAMPLING;
   if (options.layoutTable == nullptr) return ERR_BAD_ARGUMENT;
-  TRY_OK(checkWholeUnits(rows, static_cast<size_t>(options.groupPixels), 1));
+  TRY_OK(clrCheckWholeUnits(rows, static_cast<size_t>(options.groupPixels), 1));
   const PackedSource source(rows, options);
   if (!source.staysWithinGroups()) return ERR_BAD_ARGUMENT;
   return convertFrom(source, rows, options, order);
@@ -138,7 +138,7 @@ Status convertPacked(const ColorRows& rows, const YuvOptions& options, RgbOrder 
 
 }  // namespace
 
-Status clrYuvToRgbOpt(const ColorRows& rows, const YuvOptions& options, RgbOrder order) {
+Status clrYuvToRgbOpt(const RowBatch& rows, const YuvOptions& options, RgbOrder order) {
   if (rows.width == 0 || rows.height == 0) return ERR_BAD_ARGUMENT;
   const bool planar = options.planar != 0;
   if (!planar && (options.uVertSampling > 1 || options.vVertSampling > 1)) return ERR_YUV_NOT_PLANAR;

@@ -7,6 +7,6 @@
 namespace zokap {
 
 // Refuses, before it writes anything, a description that contradicts itself or the size of the rows.
-Status clrYuvToRgbOpt(const ColorRows& rows, const YuvOptions& options, RgbOrder order);
+Status clrYuvToRgbOpt(const RowBatch& rows, const YuvOptions& options, RgbOrder order);
 
 }  // namespace zokap

@@ -43,18 +43,18 @@ Rgb meanRgb(const std::array<Triple, 2>& corners) {
   return {mean(below[0], above[0]), mean(below[1], above[1]), mean(below[2], above[2])};
 }
 
-Status clrTableCmykToRgb(const uint8_t* table, const ColorRows& rows, RgbOrder order) {
+Status clrTableCmykToRgb(const uint8_t* table, const RowBatch& rows, RgbOrder order) {
   return mapToRgb<Quad>(rows, order, [table](Quad cmyk) { return meanRgb(CmykGrid::corners(table, cmyk)); });
 }
 
-Status clrTableLabToRgb(const uint8_t* table, const ColorRows& rows, RgbOrder order) {
+Status clrTableLabToRgb(const uint8_t* table, const RowBatch& rows, RgbOrder order) {
   return mapToRgb(rows, order, [table](Triple lab) {
     const auto fromLowest = [](uint8_t chroma) { return clampToByte(signedValue(chroma) - INT8_MIN); };
     return meanRgb(LabGrid::corners(table, {lab[0], fromLowest(lab[1]), fromLowest(lab[2])}));
   });
 }
 
-Status clrTableRgbToLab(const uint8_t* table, const ColorRows& rows, RgbOrder order) {
+Status clrTableRgbToLab(const uint8_t* table, const RowBatch& rows, RgbOrder order) {
   return mapFromRgb(rows, order, [table](Rgb rgb) {
     const auto [below, above] = LabGrid::corners(table, rgb);
     return Triple{mean(below[0], above[0]), signedMean(below[1], above[1]), signedMean(below[2], above[2])};
@@ -107,10 +107,10 @@ Status readDirectory(const PlainFile& file, TableImage& image) {
 
 }  // namespace
 
-const GridTableKind* findGridTableKind(ColorSpace srcSpace, ColorSpace dstSpace) {
-  if (srcSpace == CS_CMYK && isRgbSide(dstSpace)) return &CMYK_TO_RGB;
-  if (srcSpace == CS_LAB && isRgbSide(dstSpace)) return &LAB_TO_RGB;
-  if (isRgbSide(srcSpace) && dstSpace == CS_LAB) return &RGB_TO_LAB;
+const GridTableKind* clrFindGridTableKind(ColorSpace srcSpace, ColorSpace dstSpace) {
+  if (srcSpace == CS_CMYK && clrIsRgbSide(dstSpace)) return &CMYK_TO_RGB;
+  if (srcSpace == CS_LAB && clrIsRgbSide(dstSpace)) return &LAB_TO_RGB;
+  if (clrIsRgbSide(srcSpace) && dstSpace == CS_LAB) return &RGB_TO_LAB;
   return nullptr;
 }
 

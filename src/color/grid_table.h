@@ -12,11 +12,11 @@ struct GridTableKind {
   uint16_t resourceId;
   size_t tableBytes;
   size_t largestImage;  // a table file holds its table as an image, which need not come out even
-  Status (*convert)(const uint8_t* table, const ColorRows& rows, RgbOrder order);
+  Status (*convert)(const uint8_t* table, const RowBatch& rows, RgbOrder order);
 };
 
 // There are three: CMYK to RGB, CIELab to RGB and RGB to CIELab. Null for any other pair.
-const GridTableKind* findGridTableKind(ColorSpace srcSpace, ColorSpace dstSpace);
+const GridTableKind* clrFindGridTableKind(ColorSpace srcSpace, ColorSpace dstSpace);
 
 // ERR_PROFILE_OPEN when the host has no such resource, or a short one.
 Status clrFindResourceTable(const GridTableKind& kind, Bytes& table);

@@ -131,13 +131,13 @@ Rgb hsiToRgb(Triple hsi) {
 
 }  // namespace
 
-Status clrRgbToHsv(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, clrHsvFromRgb); }
-Status clrHsvToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, clrHsvToRgbPixel); }
+Status clrRgbToHsv(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, clrHsvFromRgb); }
+Status clrHsvToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, clrHsvToRgbPixel); }
 
-Status clrRgbToHls(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToHls); }
-Status clrHlsToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, hlsToRgb); }
+Status clrRgbToHls(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToHls); }
+Status clrHlsToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, hlsToRgb); }
 
-Status clrRgbToHsi(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToHsi); }
-Status clrHsiToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, hsiToRgb); }
+Status clrRgbToHsi(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToHsi); }
+Status clrHsiToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, hsiToRgb); }
 
 }  // namespace zokap

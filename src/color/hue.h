@@ -7,15 +7,15 @@
 namespace zokap {
 
 // Bytes: hue, saturation, value.
-Status clrRgbToHsv(const ColorRows& rows, RgbOrder order);
-Status clrHsvToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToHsv(const RowBatch& rows, RgbOrder order);
+Status clrHsvToRgb(const RowBatch& rows, RgbOrder order);
 
 // Bytes: hue, lightness, saturation.
-Status clrRgbToHls(const ColorRows& rows, RgbOrder order);
-Status clrHlsToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToHls(const RowBatch& rows, RgbOrder order);
+Status clrHlsToRgb(const RowBatch& rows, RgbOrder order);
 
 // Bytes: intensity, hue, saturation.
-Status clrRgbToHsi(const ColorRows& rows, RgbOrder order);
-Status clrHsiToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToHsi(const RowBatch& rows, RgbOrder order);
+Status clrHsiToRgb(const RowBatch& rows, RgbOrder order);
 
 }  // namespace zokap

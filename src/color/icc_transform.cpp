@@ -110,7 +110,7 @@ Status iccSetupBuiltin(IccTransform& transform, ColorSpace srcSpace, ColorSpace 
 }
 
 Status iccSetupFiles(IccTransform& transform, ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions& options) {
-  if (!isUsablePath(options.inProfilePath) || !isUsablePath(options.outProfilePath)) return ERR_NO_FILE_NAME;
+  if (!clrIsUsablePath(options.inProfilePath) || !clrIsUsablePath(options.outProfilePath)) return ERR_NO_FILE_NAME;
   Recipe recipe;
   TRY_OK(startRecipe(recipe, srcSpace, dstSpace, options));
   HeapArray<uint8_t> srcProfile;
@@ -122,7 +122,7 @@ Status iccSetupFiles(IccTransform& transform, ColorSpace srcSpace, ColorSpace ds
   return build(transform, recipe);
 }
 
-Status iccConvert(const IccTransform& transform, const ColorRows& rows) {
+Status iccConvert(const IccTransform& transform, const RowBatch& rows) {
   const auto stride = [&](cmsUInt32Number format, int alignment) {
     return rowStride(rows.width * T_CHANNELS(format), alignment);
   };

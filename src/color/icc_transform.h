@@ -25,6 +25,6 @@ Status iccSetupBuiltin(IccTransform& transform, ColorSpace srcSpace, ColorSpace 
 Status iccSetupFiles(IccTransform& transform, ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions& options);
 
 // After a set-up that succeeded. It allocates nothing and takes no lock.
-Status iccConvert(const IccTransform& transform, const ColorRows& rows);
+Status iccConvert(const IccTransform& transform, const RowBatch& rows);
 
 }  // namespace zokap

@@ -15,7 +15,7 @@ constexpr int32_t LIGHT_PER_CELL = FULL_LIGHT / LabToRgbTables::LIGHT_CELLS;
 constexpr int CURVE_STEP_BITS = 4;
 static_assert(RgbToLabTables::CURVE_STEPS << CURVE_STEP_BITS == ONE);
 
-constexpr double LINEARISING_EXPONENT = 100.0 / LAB_GAMMA;
+constexpr double LINEARIZING_EXPONENT = 100.0 / LAB_GAMMA;
 
 constexpr int64_t wideMul(int64_t a, int64_t b) { return (a * b + HALF) >> FRACTION_BITS; }
 constexpr int32_t clrFixMul(int32_t a, int32_t b) { return static_cast<int32_t>(wideMul(a, b)); }
@@ -47,7 +47,7 @@ void buildTerms(ByteTable<int64_t>& terms, double zero, int32_t range, double ga
 void buildEncodingCurve(LabToRgbTables& tables) {
   for (size_t byte = 0; byte < BYTE_MAX; ++byte) {
     const double boundary = (static_cast<double>(byte) + 0.5) / BYTE_MAX;
-    tables.thresholds[byte] = nearest(std::pow(boundary, LINEARISING_EXPONENT) * FULL_LIGHT);
+    tables.thresholds[byte] = nearest(std::pow(boundary, LINEARIZING_EXPONENT) * FULL_LIGHT);
   }
   tables.thresholds[BYTE_MAX] = INT32_MAX;
 
@@ -102,7 +102,7 @@ Status buildChromaCoding(LabChromaCoding& chroma, int32_t offset, int32_t range,
 void buildProducts(RgbToLabTables& tables) {
   for (size_t byte = 0; byte <= BYTE_MAX; ++byte) {
     const double level = static_cast<double>(byte) * singlePrecision(UNIT_PER_BYTE);
-    const double light = singlePrecision(std::pow(level, LINEARISING_EXPONENT));
+    const double light = singlePrecision(std::pow(level, LINEARIZING_EXPONENT));
     for (size_t axis = 0; axis < 3; ++axis) {
       const double toWhite = singlePrecision(D65_WHITE[1] / D65_WHITE[axis]);
       for (size_t channel = 0; channel < 3; ++channel) {
@@ -183,11 +183,11 @@ Status clrBuildRgbToLabTables(RgbToLabTables& tables, const LabOptions& coding) 
   return STATUS_OK;
 }
 
-Status clrLabToRgbFixed(const LabToRgbTables& tables, const ColorRows& rows, RgbOrder order) {
+Status clrLabToRgbFixed(const LabToRgbTables& tables, const RowBatch& rows, RgbOrder order) {
   return mapToRgb(rows, order, [&tables](Triple lab) { return labToRgb(tables, lab); });
 }
 
-Status clrRgbToLabFixed(const RgbToLabTables& tables, const ColorRows& rows, RgbOrder order) {
+Status clrRgbToLabFixed(const RgbToLabTables& tables, const RowBatch& rows, RgbOrder order) {
   return mapFromRgb(rows, order, [&tables](Rgb rgb) { return rgbToLab(tables, rgb); });
 }
 

@@ -47,7 +47,7 @@ struct RgbToLabTables {
 void clrBuildLabToRgbTables(LabToRgbTables& tables, const LabOptions& coding);
 Status clrBuildRgbToLabTables(RgbToLabTables& tables, const LabOptions& coding);
 
-Status clrLabToRgbFixed(const LabToRgbTables& tables, const ColorRows& rows, RgbOrder order);
-Status clrRgbToLabFixed(const RgbToLabTables& tables, const ColorRows& rows, RgbOrder order);
+Status clrLabToRgbFixed(const LabToRgbTables& tables, const RowBatch& rows, RgbOrder order);
+Status clrRgbToLabFixed(const RgbToLabTables& tables, const RowBatch& rows, RgbOrder order);
 
 }  // namespace zokap

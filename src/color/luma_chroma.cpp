@@ -59,21 +59,21 @@ Rgb ycbcrToRgb(Triple ycbcr) {
 
 }  // namespace
 
-Status clrRgbToYuv(const ColorRows& rows, RgbOrder order) {
+Status clrRgbToYuv(const RowBatch& rows, RgbOrder order) {
   return mapFromRgb(rows, order, [](Rgb rgb) {
     const auto [y, u, v] = yuvFromRgb(rgb);
     return Triple{clampToByte(y), clampToByte(u), clampToByte(v)};
   });
 }
 
-Status clrYuvToRgb(const ColorRows& rows, RgbOrder order) {
+Status clrYuvToRgb(const RowBatch& rows, RgbOrder order) {
   return mapToRgb(rows, order, [](Triple yuv) { return rgbFromYuv({yuv[0], yuv[1], yuv[2]}); });
 }
 
-Status clrRgbToYiq(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, clrRgbToYiqPixel); }
+Status clrRgbToYiq(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, clrRgbToYiqPixel); }
 
 // With a vector unit, whole groups of eight pixels go through the fixed-point matrix.
-Status clrYiqToRgb(const ColorRows& rows, RgbOrder order) {
+Status clrYiqToRgb(const RowBatch& rows, RgbOrder order) {
   const size_t grouped = clrCpuLevel() == ColorCpuLevel::None ? 0 : rows.width - rows.width % YIQ_GROUP_PIXELS;
   forEachRow(rows, pixelRowStride<Triple>(rows.width, rows.srcAlign), pixelRowStride<Rgb>(rows.width, rows.dstAlign),
              [&](const uint8_t* src, uint8_t* dst) {
@@ -86,8 +86,8 @@ Status clrYiqToRgb(const ColorRows& rows, RgbOrder order) {
   return STATUS_OK;
 }
 
-Status clrRgbToYcbcr(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToYcbcr); }
+Status clrRgbToYcbcr(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, rgbToYcbcr); }
 
-Status clrYcbcrToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, ycbcrToRgb); }
+Status clrYcbcrToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, ycbcrToRgb); }
 
 }  // namespace zokap

@@ -12,7 +12,7 @@
 namespace zokap {
 
 // Not empty, and ended within its field.
-inline bool isUsablePath(const ColorPath& path) { return path[0] != '\0' && std::memchr(path, '\0', CLR_PATH_SIZE); }
+inline bool clrIsUsablePath(const ColorPath& path) { return path[0] != '\0' && std::memchr(path, '\0', CLR_PATH_SIZE); }
 
 class PlainFile {
  public:

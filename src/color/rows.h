@@ -15,7 +15,7 @@
 namespace zokap {
 
 // The rows of one call. The interface has checked that both sides fit the address space.
-struct ColorRows {
+struct RowBatch {
   const uint8_t* src = nullptr;
   uint8_t* dst = nullptr;
   size_t width = 0;
@@ -81,14 +81,14 @@ constexpr Triple inOrder(Triple pixel, RgbOrder order) { return order == RgbOrde
 
 // Calls `convertRow(src, dst)` for each row.
 template <class RowFn>
-void forEachRow(const ColorRows& rows, size_t srcStride, size_t dstStride, RowFn convertRow) {
+void forEachRow(const RowBatch& rows, size_t srcStride, size_t dstStride, RowFn convertRow) {
   for (size_t y = 0; y < rows.height; ++y) convertRow(rows.src + y * srcStride, rows.dst + y * dstStride);
 }
 
 // Each pixel is read whole before its result is written, so rows that do not grow can be converted in place.
 // Flattened, because a call would pack three bytes into a register by way of memory, which stalls.
 template <class In, class PixelFn>
-[[gnu::flatten]] Status mapPixels(const ColorRows& rows, PixelFn convert) {
+[[gnu::flatten]] Status mapPixels(const RowBatch& rows, PixelFn convert) {
   using Out = decltype(convert(In{}));
   const size_t width = rows.width;
   forEachRow(rows, pixelRowStride<In>(width, rows.srcAlign), pixelRowStride<Out>(width, rows.dstAlign),
@@ -101,20 +101,20 @@ template <class In, class PixelFn>
 }
 
 template <class PixelFn>
-Status mapFromRgb(const ColorRows& rows, RgbOrder order, PixelFn convert) {
+Status mapFromRgb(const RowBatch& rows, RgbOrder order, PixelFn convert) {
   if (order == RgbOrder::Rgb) return mapPixels<Rgb>(rows, convert);
   return mapPixels<Triple>(rows, [convert](Triple bgr) { return convert(swapEnds(bgr)); });
 }
 
 template <class In = Triple, class PixelFn>
-Status mapToRgb(const ColorRows& rows, RgbOrder order, PixelFn convert) {
+Status mapToRgb(const RowBatch& rows, RgbOrder order, PixelFn convert) {
   if (order == RgbOrder::Rgb) return mapPixels<In>(rows, convert);
   return mapPixels<In>(rows, [convert](In pixel) { return swapEnds(convert(pixel)); });
 }
 
 // Runs `convert(rows)` on a copy of the source, for a conversion in place that would overwrite what it has yet to read.
 template <class RowsFn>
-Status convertFromCopy(ColorRows rows, size_t srcBytes, RowsFn convert) {
+Status convertFromCopy(RowBatch rows, size_t srcBytes, RowsFn convert) {
   const auto copy = HeapArray<uint8_t>::uninitialised(srcBytes);
   if (!copy) return ERR_CONVERTER_MEMORY;
   std::memcpy(copy.data(), rows.src, srcBytes);

@@ -12,9 +12,9 @@
 namespace zokap {
 namespace {
 
-Status toOtherOrder(const ColorRows& rows, RgbOrder /*order*/) { return clrSwapRgb(rows); }
+Status toOtherOrder(const RowBatch& rows, RgbOrder /*order*/) { return clrSwapRgb(rows); }
 
-Status toDefaultCmyk(const ColorRows& rows, RgbOrder order) { return clrRgbToCmyk(rows, CLR_DEFAULT_AMOUNT, order); }
+Status toDefaultCmyk(const RowBatch& rows, RgbOrder order) { return clrRgbToCmyk(rows, CLR_DEFAULT_AMOUNT, order); }
 
 constexpr std::array SPACES = {
     SpaceTraits{CS_RGB, 24, toOtherOrder, toOtherOrder},
@@ -38,12 +38,12 @@ constexpr std::array SPACES = {
 
 }  // namespace
 
-const SpaceTraits* findSpace(ColorSpace space) {
+const SpaceTraits* clrFindSpace(ColorSpace space) {
   const auto* found = std::ranges::find(SPACES, space, &SpaceTraits::space);
   return found != SPACES.end() ? found : nullptr;
 }
 
-Status layOutRows(const SpaceTraits& traits, const ColorRows& rows, int alignment, RowLayout& layout) {
+Status clrLayOutRows(const SpaceTraits& traits, const RowBatch& rows, int alignment, RowLayout& layout) {
   const CheckedSize rowBytes =
       CheckedSize(rows.width) * (traits.isPlanar() ? rows.height : 1) * traits.storedBits / CHAR_BIT;
   if (!rowBytes.fits<ptrdiff_t>()) return ERR_BAD_ARGUMENT;
@@ -56,13 +56,13 @@ Status layOutRows(const SpaceTraits& traits, const ColorRows& rows, int alignmen
 }
 
 int clrBitsPerPixel(ColorSpace space) {
-  const SpaceTraits* traits = findSpace(space);
+  const SpaceTraits* traits = clrFindSpace(space);
   if (!traits || traits->isPlanar()) return ERR_UNSUPPORTED_CONVERSION;
   return space == CS_XYZ ? traits->storedBits / int{sizeof(double)} : traits->storedBits;
 }
 
 Status clrCheckSize(ColorSpace space, int width, int height, const void* buffer) {
-  const SpaceTraits* traits = findSpace(space);
+  const SpaceTraits* traits = clrFindSpace(space);
   if (!traits) return ERR_UNSUPPORTED_CONVERSION;
   if (!buffer || width < 1 || height < 1) return ERR_BAD_ARGUMENT;
   return width % traits->unitWidth == 0 && height % traits->unitHeight == 0 ? STATUS_OK : ERR_BAD_ARGUMENT;

@@ -8,7 +8,7 @@
 
 namespace zokap {
 
-using ColorFormula = Status (*)(const ColorRows& rows, RgbOrder order);
+using ColorFormula = Status (*)(const RowBatch& rows, RgbOrder order);
 
 struct SpaceTraits {
   ColorSpace space;
@@ -22,9 +22,9 @@ struct SpaceTraits {
 };
 
 // Null for a number that is no space.
-const SpaceTraits* findSpace(ColorSpace space);
+const SpaceTraits* clrFindSpace(ColorSpace space);
 
-constexpr bool isRgbSide(ColorSpace space) { return space == CS_RGB || space == CS_BGR; }
+constexpr bool clrIsRgbSide(ColorSpace space) { return space == CS_RGB || space == CS_BGR; }
 
 // Where the rows of one side lie in their buffer. A planar image counts as one row.
 struct RowLayout {
@@ -34,7 +34,7 @@ struct RowLayout {
 };
 
 // ERR_BAD_ARGUMENT when no buffer could be that large.
-Status layOutRows(const SpaceTraits& traits, const ColorRows& rows, int alignment, RowLayout& layout);
+Status clrLayOutRows(const SpaceTraits& traits, const RowBatch& rows, int alignment, RowLayout& layout);
 
 // ERR_UNSUPPORTED_CONVERSION for a planar or unknown space. CS_XYZ answers 24, although its pixels are 24 bytes.
 int clrBitsPerPixel(ColorSpace space);

@@ -17,19 +17,19 @@ Quad separate(Rgb rgb, double strength) {
 
 }  // namespace
 
-Status clrRgbToCmyk(const ColorRows& rows, int amount, RgbOrder order) {
+Status clrRgbToCmyk(const RowBatch& rows, int amount, RgbOrder order) {
   const double strength = amount * STRENGTH_PER_AMOUNT;
   return mapFromRgb(rows, order, [strength](Rgb rgb) { return separate(rgb, strength); });
 }
 
-Status clrCmykToRgb(const ColorRows& rows, RgbOrder order) {
+Status clrCmykToRgb(const RowBatch& rows, RgbOrder order) {
   return mapToRgb<Quad>(rows, order, [](Quad cmyk) { return complement({cmyk[0], cmyk[1], cmyk[2]}); });
 }
 
-Status clrRgbToCmy(const ColorRows& rows, RgbOrder order) { return mapFromRgb(rows, order, complement); }
+Status clrRgbToCmy(const RowBatch& rows, RgbOrder order) { return mapFromRgb(rows, order, complement); }
 
-Status clrCmyToRgb(const ColorRows& rows, RgbOrder order) { return mapToRgb(rows, order, complement); }
+Status clrCmyToRgb(const RowBatch& rows, RgbOrder order) { return mapToRgb(rows, order, complement); }
 
-Status clrSwapRgb(const ColorRows& rows) { return mapPixels<Triple>(rows, swapEnds); }
+Status clrSwapRgb(const RowBatch& rows) { return mapPixels<Triple>(rows, swapEnds); }
 
 }  // namespace zokap

@@ -11,14 +11,14 @@ constexpr Triple complement(Triple pixel) {
 
 // K is `amount` thousandths of the grey that the three inks share. The inks give up a part of that grey which grows
 // with the fifth power of the amount: nothing at the default, all of it for a neutral pixel at 1000.
-Status clrRgbToCmyk(const ColorRows& rows, int amount, RgbOrder order);
+Status clrRgbToCmyk(const RowBatch& rows, int amount, RgbOrder order);
 
 // The complement of C, M and Y, which undoes clrRgbToCmyk at the default amount. K has no weight; see clrFoldBlack.
-Status clrCmykToRgb(const ColorRows& rows, RgbOrder order);
+Status clrCmykToRgb(const RowBatch& rows, RgbOrder order);
 
-Status clrRgbToCmy(const ColorRows& rows, RgbOrder order);
-Status clrCmyToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToCmy(const RowBatch& rows, RgbOrder order);
+Status clrCmyToRgb(const RowBatch& rows, RgbOrder order);
 
-Status clrSwapRgb(const ColorRows& rows);
+Status clrSwapRgb(const RowBatch& rows);
 
 }  // namespace zokap

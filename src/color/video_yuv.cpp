@@ -52,19 +52,19 @@ std::array<uint8_t, Unit::BYTES> packUnit(const Unit& unit, const uint8_t* rgb, 
 }
 
 template <class Unit>
-Status pack(const Unit& unit, const ColorRows& rows, RgbOrder order) {
+Status pack(const Unit& unit, const RowBatch& rows, RgbOrder order) {
   forEachRow(rows, pixelRowStride<Rgb>(rows.width, rows.srcAlign), Unit::stride(rows.width, rows.dstAlign),
              [&](const uint8_t* src, uint8_t* dst) {
                for (size_t i = 0; i < rows.width / Unit::PIXELS; ++i) {
                  storePixel(dst + i * Unit::BYTES, packUnit(unit, src + i * Unit::PIXELS * sizeof(Rgb), order));
                }
              });
-  return checkWholeUnits(rows, Unit::PIXELS, 1);
+  return clrCheckWholeUnits(rows, Unit::PIXELS, 1);
 }
 
 template <class Unit>
-Status unpack(const Unit& unit, const ColorRows& rows, RgbOrder order) {
-  TRY_OK(checkWholeUnits(rows, Unit::PIXELS, 1));
+Status unpack(const Unit& unit, const RowBatch& rows, RgbOrder order) {
+  TRY_OK(clrCheckWholeUnits(rows, Unit::PIXELS, 1));
   forEachRow(rows, Unit::stride(rows.width, rows.srcAlign), pixelRowStride<Rgb>(rows.width, rows.dstAlign),
              [&](const uint8_t* src, uint8_t* dst) {
                for (size_t x = 0; x < rows.width; ++x) {
@@ -82,7 +82,7 @@ constexpr size_t BLOCK_SIDE = 4;
 // Where the samples of a pixel lie in a planar image.
 class Planes410 {
  public:
-  explicit Planes410(const ColorRows& rows) : width_(rows.width), pixels_(rows.width * rows.height) {}
+  explicit Planes410(const RowBatch& rows) : width_(rows.width), pixels_(rows.width * rows.height) {}
 
   size_t y(size_t column, size_t row) const { return row * width_ + column; }
   size_t v(size_t column, size_t row) const {
@@ -96,7 +96,7 @@ class Planes410 {
 };
 
 // The chroma is a running mix, not a mean: what the rows above gave counts as one more pixel of the next row.
-void packBlock(const ColorRows& rows, size_t left, size_t top, RgbOrder order) {
+void packBlock(const RowBatch& rows, size_t left, size_t top, RgbOrder order) {
   const Planes410 planes(rows);
   const size_t srcStride = pixelRowStride<Rgb>(rows.width, rows.srcAlign);
   int u = 0;
@@ -118,30 +118,30 @@ void packBlock(const ColorRows& rows, size_t left, size_t top, RgbOrder order) {
 
 }  // namespace
 
-Status checkWholeUnits(const ColorRows& rows, size_t unitWidth, size_t unitHeight) {
+Status clrCheckWholeUnits(const RowBatch& rows, size_t unitWidth, size_t unitHeight) {
   const bool wholeHeight = rows.height % unitHeight == 0;
   if (rows.width % unitWidth != 0) return wholeHeight ? ERR_WIDTH_MULTIPLE : ERR_SIZE_MULTIPLE;
   return wholeHeight ? STATUS_OK : ERR_HEIGHT_MULTIPLE;
 }
 
-Status clrRgbToYuv411(const ColorRows& rows, RgbOrder order) { return pack(YUV411_UNIT, rows, order); }
-Status clrYuv411ToRgb(const ColorRows& rows, RgbOrder order) { return unpack(YUV411_UNIT, rows, order); }
+Status clrRgbToYuv411(const RowBatch& rows, RgbOrder order) { return pack(YUV411_UNIT, rows, order); }
+Status clrYuv411ToRgb(const RowBatch& rows, RgbOrder order) { return unpack(YUV411_UNIT, rows, order); }
 
-Status clrRgbToUyvy(const ColorRows& rows, RgbOrder order) { return pack(UYVY_UNIT, rows, order); }
-Status clrUyvyToRgb(const ColorRows& rows, RgbOrder order) { return unpack(UYVY_UNIT, rows, order); }
+Status clrRgbToUyvy(const RowBatch& rows, RgbOrder order) { return pack(UYVY_UNIT, rows, order); }
+Status clrUyvyToRgb(const RowBatch& rows, RgbOrder order) { return unpack(UYVY_UNIT, rows, order); }
 
-Status clrRgbToYuyv(const ColorRows& rows, RgbOrder order) { return pack(YUYV_UNIT, rows, order); }
-Status clrYuyvToRgb(const ColorRows& rows, RgbOrder order) { return unpack(YUYV_UNIT, rows, order); }
+Status clrRgbToYuyv(const RowBatch& rows, RgbOrder order) { return pack(YUYV_UNIT, rows, order); }
+Status clrYuyvToRgb(const RowBatch& rows, RgbOrder order) { return unpack(YUYV_UNIT, rows, order); }
 
-Status clrRgbToYuv410Planar(const ColorRows& rows, RgbOrder order) {
+Status clrRgbToYuv410Planar(const RowBatch& rows, RgbOrder order) {
   for (size_t top = 0; top + BLOCK_SIDE <= rows.height; top += BLOCK_SIDE) {
     for (size_t left = 0; left + BLOCK_SIDE <= rows.width; left += BLOCK_SIDE) packBlock(rows, left, top, order);
   }
-  return checkWholeUnits(rows, BLOCK_SIDE, BLOCK_SIDE);
+  return clrCheckWholeUnits(rows, BLOCK_SIDE, BLOCK_SIDE);
 }
 
-Status clrYuv410PlanarToRgb(const ColorRows& rows, RgbOrder order) {
-  TRY_OK(checkWholeUnits(rows, BLOCK_SIDE, BLOCK_SIDE));
+Status clrYuv410PlanarToRgb(const RowBatch& rows, RgbOrder order) {
+  TRY_OK(clrCheckWholeUnits(rows, BLOCK_SIDE, BLOCK_SIDE));
   const Planes410 planes(rows);
   for (size_t y = 0; y < rows.height; ++y) {
     uint8_t* dst = rows.dst + y * pixelRowStride<Rgb>(rows.width, rows.dstAlign);

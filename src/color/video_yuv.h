@@ -9,20 +9,20 @@
 namespace zokap {
 
 // Eight pixels in twelve bytes: U0 Y0 V0 Y1 U4 Y2 V4 Y3 Y4 Y5 Y6 Y7.
-Status clrRgbToYuv411(const ColorRows& rows, RgbOrder order);
-Status clrYuv411ToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToYuv411(const RowBatch& rows, RgbOrder order);
+Status clrYuv411ToRgb(const RowBatch& rows, RgbOrder order);
 
 // Two pixels in four bytes, in the order of the name.
-Status clrRgbToUyvy(const ColorRows& rows, RgbOrder order);
-Status clrUyvyToRgb(const ColorRows& rows, RgbOrder order);
-Status clrRgbToYuyv(const ColorRows& rows, RgbOrder order);
-Status clrYuyvToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToUyvy(const RowBatch& rows, RgbOrder order);
+Status clrUyvyToRgb(const RowBatch& rows, RgbOrder order);
+Status clrRgbToYuyv(const RowBatch& rows, RgbOrder order);
+Status clrYuyvToRgb(const RowBatch& rows, RgbOrder order);
 
 // Three planes without gaps: Y, then V and U with one sample for each block of 4 x 4 pixels.
-Status clrRgbToYuv410Planar(const ColorRows& rows, RgbOrder order);
-Status clrYuv410PlanarToRgb(const ColorRows& rows, RgbOrder order);
+Status clrRgbToYuv410Planar(const RowBatch& rows, RgbOrder order);
+Status clrYuv410PlanarToRgb(const RowBatch& rows, RgbOrder order);
 
 // STATUS_OK when the rows are made of whole units, else one of the three codes above.
-Status checkWholeUnits(const ColorRows& rows, size_t unitWidth, size_t unitHeight);
+Status clrCheckWholeUnits(const RowBatch& rows, size_t unitWidth, size_t unitHeight);
 
 }  // namespace zokap

@@ -45,7 +45,7 @@ Quad extractBlack(Rgb rgb) {
 
 // Runs two steps with CMYK between them, a piece of a row at a time, so that nothing is allocated.
 template <class In, class Out, class FirstStep, class SecondStep>
-Status throughCmyk(const ColorRows& rows, FirstStep toCmyk, SecondStep fromCmyk) {
+Status throughCmyk(const RowBatch& rows, FirstStep toCmyk, SecondStep fromCmyk) {
   constexpr size_t CHUNK_PIXELS = 512;
   std::array<uint8_t, CHUNK_PIXELS * sizeof(Quad)> cmyk;
   for (size_t y = 0; y < rows.height; ++y) {
@@ -53,8 +53,8 @@ Status throughCmyk(const ColorRows& rows, FirstStep toCmyk, SecondStep fromCmyk)
     uint8_t* dst = rows.dst + y * pixelRowStride<Out>(rows.width, rows.dstAlign);
     for (size_t x = 0; x < rows.width; x += CHUNK_PIXELS) {
       const size_t count = std::min(CHUNK_PIXELS, rows.width - x);
-      TRY_OK(toCmyk(ColorRows{src + x * sizeof(In), cmyk.data(), count, 1}));
-      TRY_OK(fromCmyk(ColorRows{cmyk.data(), dst + x * sizeof(Out), count, 1}));
+      TRY_OK(toCmyk(RowBatch{src + x * sizeof(In), cmyk.data(), count, 1}));
+      TRY_OK(fromCmyk(RowBatch{cmyk.data(), dst + x * sizeof(Out), count, 1}));
     }
   }
   return STATUS_OK;
@@ -62,30 +62,30 @@ Status throughCmyk(const ColorRows& rows, FirstStep toCmyk, SecondStep fromCmyk)
 
 }  // namespace
 
-Status clrYcckToCmyk(const ColorRows& rows) {
+Status clrYcckToCmyk(const RowBatch& rows) {
   return mapPixels<Quad>(rows, [](Quad ycck) { return ycckToCmyk(ycck); });
 }
 
-Status clrCmykToYcck(const ColorRows& rows) {
+Status clrCmykToYcck(const RowBatch& rows) {
   return mapPixels<Quad>(rows, [](Quad cmyk) { return cmykToYcck(cmyk); });
 }
 
-Status clrYcckToRgb(const ColorRows& rows, RgbOrder order) {
+Status clrYcckToRgb(const RowBatch& rows, RgbOrder order) {
   return mapToRgb<Quad>(rows, order, [](Quad ycck) { return printInks(ycckToCmyk(ycck)); });
 }
 
-Status clrRgbToYcck(const ColorRows& rows, RgbOrder order) {
+Status clrRgbToYcck(const RowBatch& rows, RgbOrder order) {
   return mapFromRgb(rows, order, [](Rgb rgb) { return cmykToYcck(extractBlack(rgb)); });
 }
 
-Status clrYcckToRgb(const ColorRows& rows, const IccTransform& cmykToRgb) {
+Status clrYcckToRgb(const RowBatch& rows, const IccTransform& cmykToRgb) {
   return throughCmyk<Quad, Rgb>(rows, clrYcckToCmyk,
-                                [&](const ColorRows& chunk) { return iccConvert(cmykToRgb, chunk); });
+                                [&](const RowBatch& chunk) { return iccConvert(cmykToRgb, chunk); });
 }
 
-Status clrRgbToYcck(const ColorRows& rows, const IccTransform& rgbToCmyk) {
+Status clrRgbToYcck(const RowBatch& rows, const IccTransform& rgbToCmyk) {
   return throughCmyk<Rgb, Quad>(
-      rows, [&](const ColorRows& chunk) { return iccConvert(rgbToCmyk, chunk); }, clrCmykToYcck);
+      rows, [&](const RowBatch& chunk) { return iccConvert(rgbToCmyk, chunk); }, clrCmykToYcck);
 }
 
 }  // namespace zokap

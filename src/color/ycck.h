@@ -7,15 +7,15 @@
 
 namespace zokap {
 
-Status clrYcckToCmyk(const ColorRows& rows);
-Status clrCmykToYcck(const ColorRows& rows);
+Status clrYcckToCmyk(const RowBatch& rows);
+Status clrCmykToYcck(const RowBatch& rows);
 
 // By formula: K darkens the inks on the way to RGB, and takes all the grey out of them on the way back.
-Status clrYcckToRgb(const ColorRows& rows, RgbOrder order);
-Status clrRgbToYcck(const ColorRows& rows, RgbOrder order);
+Status clrYcckToRgb(const RowBatch& rows, RgbOrder order);
+Status clrRgbToYcck(const RowBatch& rows, RgbOrder order);
 
 // Through a transform between CMYK and the RGB side, which also decides the byte order.
-Status clrYcckToRgb(const ColorRows& rows, const IccTransform& cmykToRgb);
-Status clrRgbToYcck(const ColorRows& rows, const IccTransform& rgbToCmyk);
+Status clrYcckToRgb(const RowBatch& rows, const IccTransform& cmykToRgb);
+Status clrRgbToYcck(const RowBatch& rows, const IccTransform& rgbToCmyk);
 
 }  // namespace zokap

@@ -70,12 +70,12 @@ Status createTarget(BitmapRecord* target, BitmapRecord* source, Size size) {
   return bmpCreateLike(target, &model, size.width, size.height, source->bitsPerPixel, OWN_STORAGE);
 }
 
-Sampling chooseSampling(const BitmapRecord* source, uint32_t flags) {
+Interpolation chooseInterpolation(const BitmapRecord* source, uint32_t flags) {
   const bool holdsIndexes = (source->colorOrder == ORDER_GRAY && source->grayTable) ||
                             (source->bitsPerPixel == MAX_PALETTE_BITS && bmpIsGray(source) != GRAY_RISING);
-  if (holdsIndexes) return Sampling::Nearest;
-  if (flags & ROT_CUBIC) return Sampling::Cubic;
-  return (flags & ROT_LINEAR) ? Sampling::Linear : Sampling::Nearest;
+  if (holdsIndexes) return Interpolation::Nearest;
+  if (flags & ROT_CUBIC) return Interpolation::Cubic;
+  return (flags & ROT_LINEAR) ? Interpolation::Linear : Interpolation::Nearest;
 }
 
 Coordinate offCenter(int32_t length, int64_t fixedOffset) {
@@ -83,14 +83,14 @@ Coordinate offCenter(int32_t length, int64_t fixedOffset) {
 }
 
 // The walk of the target's first row, such that the two centres meet.
-SourceWalk startWalk(BitmapRecord* source, Size target, int32_t angle, Sampling sampling) {
+SourceWalk startWalk(BitmapRecord* source, Size target, int32_t angle, Interpolation interpolation) {
   const int32_t cosine = geoCos(angle);
   const int32_t sine = geoSin(angle);
   const int64_t left = -(target.width / 2);
   const int64_t top = -(target.height / 2);
   const Coordinate x = offCenter(source->width, left * cosine - top * sine);
   const Coordinate y = offCenter(source->height, left * sine + top * cosine);
-  return {source, x, y, cosine, sine, sampling, {}};
+  return {source, x, y, cosine, sine, interpolation, {}};
 }
 
 Status buildRows(BitmapRecord* target, SourceWalk walk, Progress progress) {
@@ -133,7 +133,7 @@ Status geoRotateEx(BitmapRecord* bitmap, int32_t angle, uint32_t flags, uint32_t
   TRY_OK(createTarget(target.get(), bitmap, size));
   TRY_OK(rotateResolutions(target.get(), bitmap, storedAngle));
 
-  SourceWalk walk = startWalk(bitmap, size, storedAngle, chooseSampling(bitmap, flags));
+  SourceWalk walk = startWalk(bitmap, size, storedAngle, chooseInterpolation(bitmap, flags));
   TRY_OK(cmatchFillRow(target.get(), fillColor, walk.fill, 1));
   TRY_OK(buildRows(target.get(), walk, Progress(bmpHeight(target.get()), progressStart, progressEnd)));
   TRY_OK(thrCallHook(thrHookTable.geoHookRotate, target.get(), bitmap->width, bitmap->height, angle));

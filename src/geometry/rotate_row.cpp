@@ -187,14 +187,14 @@ Status walkRow(uint8_t* row, uint32_t width, SourceWalk walk) {
 
 template <int Bits, class Format>
 Status interpolateRow(uint8_t* row, uint32_t width, const SourceWalk& walk) {
-  if (walk.sampling == Sampling::Cubic) return walkRow<Bits, sampleCubic<Format, Bits>>(row, width, walk);
+  if (walk.interpolation == Interpolation::Cubic) return walkRow<Bits, sampleCubic<Format, Bits>>(row, width, walk);
   return walkRow<Bits, sampleLinear<Format, Bits>>(row, width, walk);
 }
 
 template <int Bits>
 Status rotateRow(uint8_t* row, uint32_t width, const SourceWalk& walk) {
   if constexpr (Bits >= 8) {
-    if (walk.sampling != Sampling::Nearest) {
+    if (walk.interpolation != Interpolation::Nearest) {
       if (Bits == 16 && walk.source->colorOrder != ORDER_GRAY) return interpolateRow<16, Channels555>(row, width, walk);
       return interpolateRow<Bits, ChannelsOf<Bits>>(row, width, walk);
     }

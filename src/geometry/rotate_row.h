@@ -8,7 +8,7 @@
 
 namespace zokap {
 
-enum class Sampling : uint8_t { Nearest, Linear, Cubic };
+enum class Interpolation : uint8_t { Nearest, Linear, Cubic };
 
 // A position on one axis: a pixel, and the fixed-point way from its centre.
 struct Coordinate {
@@ -25,11 +25,11 @@ struct Coordinate {
 };
 
 struct SourceWalk {
-  BitmapRecord* source;  // locked
-  Coordinate x, y;       // where the row begins
-  int32_t cosine, sine;  // the step of each from one target pixel to the next
-  Sampling sampling;     // below 8 bits the nearest pixel is taken whatever this says
-  uint8_t fill[8];       // a row of one pixel, which stands for everything outside the source
+  BitmapRecord* source;         // locked
+  Coordinate x, y;              // where the row begins
+  int32_t cosine, sine;         // the step of each from one target pixel to the next
+  Interpolation interpolation;  // below 8 bits the nearest pixel is taken whatever this says
+  uint8_t fill[8];              // a row of one pixel, which stands for everything outside the source
 };
 
 // Writes `width` pixels of the source's depth. Fails when the source cannot be read.

@@ -78,7 +78,7 @@ TEST(Formulas, PairsUndoEachOther) {
   }
 }
 
-TEST(Formulas, TheAmountSetsHowMuchGreyBecomesBlack) {
+TEST(Formulas, TheAmountSetsHowMuchGrayBecomesBlack) {
   const std::pair<int32_t, Blob> cases[] = {
       {500, {198, 198, 198, 102, 253, 153, 53, 26}},
       {1000, {0, 0, 0, 204, 251, 151, 51, 53}},

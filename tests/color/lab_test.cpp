@@ -85,7 +85,7 @@ TEST(FixedPointLab, AColorOutsideTheRangesLosesChromaOnBothAxes) {
   EXPECT_EQ(toLab({0, 0, 255}, T42), (Blob{82, 175, 0}));
 }
 
-TEST(FixedPointLab, GreyMustBeCodableOnlyWhenCoding) {
+TEST(FixedPointLab, GrayMustBeCodableOnlyWhenCoding) {
   for (const LabOptions& coding : {LabOptions{.aOffset = 0}, {.bOffset = 255}, {.aRange = 0}, {.bRange = -200}}) {
     EXPECT_EQ(creationStatus(CS_RGB, CS_LAB, {.labOptions = &coding}), ERR_BAD_ARGUMENT);
     EXPECT_EQ(creationStatus(CS_LAB, CS_RGB, {.labOptions = &coding}), STATUS_OK);

@@ -91,16 +91,16 @@ TEST(Rotate, InterpolationFollowsARampInEveryChannel) {
 
 TEST(Rotate, SamplesWorkedByHand) {
   TestBitmap bitmap({{0, 200, 200, 0}, {0, 100, 255, 255}}, 8);
-  const auto sample = [&](Sampling sampling, Coordinate x, Coordinate y) {
+  const auto sample = [&](Interpolation interpolation, Coordinate x, Coordinate y) {
     uint8_t pixel = 0;
-    EXPECT_EQ(geoRotateRow(&pixel, 1, {bitmap, x, y, FIXED_ONE, 0, sampling, {40}}), STATUS_OK);
+    EXPECT_EQ(geoRotateRow(&pixel, 1, {bitmap, x, y, FIXED_ONE, 0, interpolation, {40}}), STATUS_OK);
     return pixel;
   };
-  EXPECT_EQ(sample(Sampling::Linear, {1, -4096}, {0, 4096}), 138);  // 200 to 150 to 137.5
-  EXPECT_EQ(sample(Sampling::Linear, {3, 4096}, {0, 0}), 10);       // toward the fill
-  EXPECT_EQ(sample(Sampling::Cubic, {2, -8192}, {0, 0}), 230);
-  EXPECT_EQ(sample(Sampling::Cubic, {2, 8000}, {1, 0}), 255);  // overshoots
-  EXPECT_EQ(sample(Sampling::Cubic, {4, -8000}, {1, 0}), 40);  // outside, however near
+  EXPECT_EQ(sample(Interpolation::Linear, {1, -4096}, {0, 4096}), 138);  // 200 to 150 to 137.5
+  EXPECT_EQ(sample(Interpolation::Linear, {3, 4096}, {0, 0}), 10);       // toward the fill
+  EXPECT_EQ(sample(Interpolation::Cubic, {2, -8192}, {0, 0}), 230);
+  EXPECT_EQ(sample(Interpolation::Cubic, {2, 8000}, {1, 0}), 255);  // overshoots
+  EXPECT_EQ(sample(Interpolation::Cubic, {4, -8000}, {1, 0}), 40);  // outside, however near
 }
 
 TEST(Rotate, IndexesAreNeverInterpolated) {

@@ -44,8 +44,8 @@ bool isUpright(const BitmapRecord* bitmap) {
   return bitmap->viewPerspective == VP_TOP_LEFT || bitmap->viewPerspective == VP_BOTTOM_LEFT;
 }
 
-int64_t pixelsPerMetre(int32_t dotsPerInch) {
-  return (dotsPerInch * TENTHS_OF_MM_PER_METRE + TENTHS_OF_MM_PER_INCH / 2) / TENTHS_OF_MM_PER_INCH;
+int64_t pixelsPerMeter(int32_t dotsPerInch) {
+  return (dotsPerInch * TENTHS_OF_MM_PER_METER + TENTHS_OF_MM_PER_INCH / 2) / TENTHS_OF_MM_PER_INCH;
 }
 
 // The DIB of an upright bitmap, all but its rows.
@@ -60,8 +60,8 @@ struct Layout {
 
 // Nothing when a DIB's fields cannot hold the numbers.
 std::optional<Layout> layOut(const BitmapRecord* bitmap, uint32_t headerKind) {
-  const int64_t across = pixelsPerMetre(bitmap->xResolution);
-  const int64_t down = pixelsPerMetre(bitmap->yResolution);
+  const int64_t across = pixelsPerMeter(bitmap->xResolution);
+  const int64_t down = pixelsPerMeter(bitmap->yResolution);
   if (!std::in_range<int32_t>(across) || !std::in_range<int32_t>(down)) return std::nullopt;
 
   Layout layout;

@@ -29,8 +29,8 @@ uint32_t readInfoFields(ByteReader& reader, DibHeader& header) {
   header.bits = reader.u16le();
   header.compression = reader.u32le();
   header.imageSize = reader.u32le();
-  header.xPixelsPerMetre = static_cast<int32_t>(reader.u32le());
-  header.yPixelsPerMetre = static_cast<int32_t>(reader.u32le());
+  header.xPixelsPerMeter = static_cast<int32_t>(reader.u32le());
+  header.yPixelsPerMeter = static_cast<int32_t>(reader.u32le());
   const uint32_t colorsUsed = reader.u32le();
   reader.skip(sizeof(uint32_t));  // biClrImportant
   if (header.compression == BI_BITFIELDS) header.masks = {reader.u32le(), reader.u32le(), reader.u32le()};
@@ -58,11 +58,11 @@ Status locateTableAndPayload(ByteReader dib, uint32_t colorsUsed, DibHeader& hea
   return STATUS_OK;
 }
 
-int32_t dotsPerInch(int32_t pixelsPerMetre, int32_t screenPixels, int32_t screenMillimetres) {
-  constexpr int32_t MM_PER_METRE = 1000;
-  if (pixelsPerMetre == 0) pixelsPerMetre = mulDiv(screenPixels, MM_PER_METRE, screenMillimetres);
-  return static_cast<int32_t>((pixelsPerMetre * TENTHS_OF_MM_PER_INCH + TENTHS_OF_MM_PER_METRE / 2) /
-                              TENTHS_OF_MM_PER_METRE);
+int32_t dotsPerInch(int32_t pixelsPerMeter, int32_t screenPixels, int32_t screenMillimeters) {
+  constexpr int32_t MM_PER_METER = 1000;
+  if (pixelsPerMeter == 0) pixelsPerMeter = mulDiv(screenPixels, MM_PER_METER, screenMillimeters);
+  return static_cast<int32_t>((pixelsPerMeter * TENTHS_OF_MM_PER_INCH + TENTHS_OF_MM_PER_METER / 2) /
+                              TENTHS_OF_MM_PER_METER);
 }
 
 }  // namespace
@@ -101,8 +101,8 @@ Status dibSetPalette(BitmapRecord* bitmap, const DibHeader& header) {
 
 void dibSetAttributes(BitmapRecord* bitmap, const DibHeader& header) {
   const platform::Screen screen = platform::describeScreen();
-  bitmap->xResolution = dotsPerInch(header.xPixelsPerMetre, screen.widthInPixels, screen.widthInMillimetres);
-  bitmap->yResolution = dotsPerInch(header.yPixelsPerMetre, screen.heightInPixels, screen.heightInMillimetres);
+  bitmap->xResolution = dotsPerInch(header.xPixelsPerMeter, screen.widthInPixels, screen.widthInMillimetres);
+  bitmap->yResolution = dotsPerInch(header.yPixelsPerMeter, screen.heightInPixels, screen.heightInMillimetres);
   bitmap->colorOrder = bitmap->bitsPerPixel <= MAX_PALETTE_BITS || dibHasRgbOrder(header) ? ORDER_RGB : ORDER_BGR;
   bitmap->viewPerspective = header.topDown ? VP_TOP_LEFT : VP_BOTTOM_LEFT;
 }

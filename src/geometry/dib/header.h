@@ -26,7 +26,7 @@ inline constexpr uint32_t BI_RLE4 = 2;
 inline constexpr uint32_t BI_BITFIELDS = 3;
 
 inline constexpr int64_t TENTHS_OF_MM_PER_INCH = 254;
-inline constexpr int64_t TENTHS_OF_MM_PER_METRE = 10000;
+inline constexpr int64_t TENTHS_OF_MM_PER_METER = 10000;
 
 struct DibMasks {
   uint32_t red, green, blue;
@@ -42,7 +42,7 @@ struct DibHeader {
   uint16_t bits;
   uint32_t compression;
   uint32_t imageSize;
-  int32_t xPixelsPerMetre, yPixelsPerMetre;  // 0: unknown
+  int32_t xPixelsPerMeter, yPixelsPerMeter;  // 0: unknown
   DibMasks masks;                            // for BI_BITFIELDS
   Bytes colorTable;                          // the entries that the depth can use
   size_t payloadOffset;                      // at most the size of the block

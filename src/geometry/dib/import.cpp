@@ -30,7 +30,7 @@ Status describeRows(BitmapRecord* bitmap, DibHeader header, MutableBytes rows) {
   TRY_OK(dibSetPalette(bitmap, header));
 
   // Only the plain header's resolution is taken; any other gets the screen's.
-  if (header.size != DIB_INFO_HEADER_BYTES) header.xPixelsPerMetre = header.yPixelsPerMetre = 0;
+  if (header.size != DIB_INFO_HEADER_BYTES) header.xPixelsPerMeter = header.yPixelsPerMeter = 0;
   dibSetAttributes(bitmap, header);
   bitmap->byteTable = byteTable.release();
   bitmap->viewOffset = static_cast<uint32_t>(header.payloadOffset);
