@@ -136,7 +136,9 @@ Status clrConvert(const ColorConverter* converter, const uint8_t* src, uint8_t* 
   TRY_OK(clrCheckHandle(converter));
   if (!src || !dst) return ERR_BAD_ARGUMENT;
   const Pair pair = {converter->srcSpace, converter->dstSpace};
-  if (converter->goesViaRgb()) return clrConvertSpaces(pair.src, pair.dst, src, dst, width, rows, srcAlign, dstAlign);
+  if (converter->route() == CLR_ROUTE_VIA_RGB) {
+    return clrConvertSpaces(pair.src, pair.dst, src, dst, width, rows, srcAlign, dstAlign);
+  }
 
   const RowBatch all = describeRows(src, dst, width, rows, srcAlign, dstAlign);
   if (pair.src == pair.dst) {

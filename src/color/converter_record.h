@@ -12,6 +12,11 @@
 
 namespace zokap {
 
+enum ColorRoute : uint8_t {
+  CLR_ROUTE_DIRECT = 1,   // one formula, transform or table connects the two spaces
+  CLR_ROUTE_VIA_RGB = 2,  // two plain formulas, whatever the method
+};
+
 struct ColorConverter {
   ColorSpace srcSpace;
   ColorSpace dstSpace;
@@ -32,8 +37,7 @@ struct ColorConverter {
 
   bool involves(ColorSpace space) const { return srcSpace == space || dstSpace == space; }
   bool hasRgbSide() const { return clrIsRgbSide(srcSpace) || clrIsRgbSide(dstSpace); }
-  // No single formula or transform connects the two spaces.
-  bool goesViaRgb() const { return srcSpace != dstSpace && !hasRgbSide(); }
+  ColorRoute route() const { return srcSpace == dstSpace || hasRgbSide() ? CLR_ROUTE_DIRECT : CLR_ROUTE_VIA_RGB; }
 };
 
 // Handles are compared by address only, so any pointer may be asked about. Unlink answers whether it was live.

@@ -39,19 +39,19 @@ Status prepareBuiltinIcc(ColorConverter& converter, const ColorOptions& options)
 }
 
 Status prepareTransforms(ColorConverter& converter, uint32_t methods, const ColorOptions& options) {
-  if (converter.goesViaRgb()) return STATUS_OK;
+  if (converter.route() == CLR_ROUTE_VIA_RGB) return STATUS_OK;
   if (methods & CLR_METHOD_BUILTIN_ICC) TRY_OK(prepareBuiltinIcc(converter, options));
   if (!(methods & CLR_METHOD_ICC_FILES)) return STATUS_OK;
   return iccSetupFiles(converter.transform2, converter.srcSpace, converter.dstSpace, options);
 }
 
 // A pair without a table is refused only when it is converted by one, since the mask may merely allow the method.
-Status prepareTables(ColorConverter& converter, uint32_t methods, const ColorOptions& options) {
+Status clrLoadTable(ColorConverter& converter, const ColorOptions& options, bool fromFile) {
+  if (fromFile && !clrIsUsablePath(options.tablePath)) return ERR_NO_FILE_NAME;
   const GridTableKind* kind = clrFindGridTableKind(converter.srcSpace, converter.dstSpace);
-  if (kind && (methods & CLR_METHOD_RESOURCE_TABLE)) TRY_OK(clrFindResourceTable(*kind, converter.resourceTable));
-  if (!(methods & CLR_METHOD_TABLE_FILE)) return STATUS_OK;
-  if (!clrIsUsablePath(options.tablePath)) return ERR_NO_FILE_NAME;
-  return kind ? clrReadTableFile(*kind, options.tablePath, converter.loadedTable) : STATUS_OK;
+  if (!kind) return STATUS_OK;
+  return fromFile ? clrReadTableFile(*kind, options.tablePath, converter.loadedTable)
+                  : clrFindResourceTable(*kind, converter.resourceTable);
 }
 
 Status prepareLabTables(ColorConverter& converter, const LabOptions& coding) {
@@ -95,7 +95,8 @@ Status applyOptions(ColorConverter& converter, const ColorOptions& options) {
   if (!(methods & USABLE_METHODS) || !(methods & converter.method)) return ERR_NO_CONVERSION_METHOD;
 
   TRY_OK(prepareTransforms(converter, methods, options));
-  TRY_OK(prepareTables(converter, methods, options));
+  if (methods & CLR_METHOD_RESOURCE_TABLE) TRY_OK(clrLoadTable(converter, options, /*fromFile=*/false));
+  if (methods & CLR_METHOD_TABLE_FILE) TRY_OK(clrLoadTable(converter, options, /*fromFile=*/true));
   return prepareFormulas(converter, options);
 }
 

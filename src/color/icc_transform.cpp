@@ -9,18 +9,28 @@ namespace {
 
 constexpr const char* PROFILE_RESOURCE_TYPE = "ICM";
 
+enum IccFormat : cmsUInt32Number {
+  ICC_FORMAT_RGB_8 = TYPE_RGB_8,
+  ICC_FORMAT_BGR_8 = TYPE_BGR_8,
+  ICC_FORMAT_LAB_8 = TYPE_Lab_8,
+  ICC_FORMAT_CMYK_8 = TYPE_CMYK_8,
+  ICC_FORMAT_CMY_8 = TYPE_CMY_8,
+};
+
 struct IccSpace {
   ColorSpace space;
-  cmsUInt32Number format;
+  IccFormat format;
   cmsColorSpaceSignature signature;
   uint16_t resourceId;
   cmsUInt32Number gridPoints;  // per axis of the device link, with this space as the source
 };
 
 constexpr std::array ICC_SPACES = {
-    IccSpace{CS_RGB, TYPE_RGB_8, cmsSigRgbData, 105, 33}, IccSpace{CS_BGR, TYPE_BGR_8, cmsSigRgbData, 105, 33},
-    IccSpace{CS_LAB, TYPE_Lab_8, cmsSigLabData, 106, 33}, IccSpace{CS_CMYK, TYPE_CMYK_8, cmsSigCmykData, 107, 16},
-    IccSpace{CS_CMY, TYPE_CMY_8, cmsSigCmyData, 110, 33},
+    IccSpace{CS_RGB, ICC_FORMAT_RGB_8, cmsSigRgbData, 105, 33},
+    IccSpace{CS_BGR, ICC_FORMAT_BGR_8, cmsSigRgbData, 105, 33},
+    IccSpace{CS_LAB, ICC_FORMAT_LAB_8, cmsSigLabData, 106, 33},
+    IccSpace{CS_CMYK, ICC_FORMAT_CMYK_8, cmsSigCmykData, 107, 16},
+    IccSpace{CS_CMY, ICC_FORMAT_CMY_8, cmsSigCmyData, 110, 33},
 };
 
 const IccSpace* findIccSpace(ColorSpace space) {
@@ -42,8 +52,11 @@ Status startRecipe(Recipe& recipe, ColorSpace srcSpace, ColorSpace dstSpace, con
   recipe.dst = findIccSpace(dstSpace);
   if (!recipe.src || !recipe.dst) return ERR_UNSUPPORTED_CONVERSION;
   const IccOptions icc = options.iccOptions ? *options.iccOptions : IccOptions{};
-  if (icc.illuminant == ILLUM_CHROMATICITY && srcSpace == dstSpace) return ERR_UNSUPPORTED_CONVERSION;
-  return iccChooseWhite(icc, recipe.white);
+  if (icc.illuminant == ILLUM_CHROMATICITY) {
+    return srcSpace == dstSpace ? ERR_UNSUPPORTED_CONVERSION : iccSetWhitePointXy(recipe.white, icc.x, icc.y);
+  }
+  iccSetIlluminant(recipe.white, icc.illuminant);
+  return STATUS_OK;
 }
 
 // Two RGB profiles of curves and a matrix are joined as they are. Anything else is sampled into a device link.

@@ -2,36 +2,31 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace zokap {
 namespace {
-
-IccWhite whiteOfIlluminant(int32_t illuminant) {
-  switch (illuminant) {
-    case ILLUM_D55:
-      return cmsCIEXYZ{0.956543, 1, 0.920264};
-    case ILLUM_D65:
-      return cmsCIEXYZ{0.950166, 1, 1.08765};
-    case ILLUM_D75:
-      return cmsCIEXYZ{0.94942, 1, 1.22493};
-    case ILLUM_D93:
-      return cmsCIEXYZ{0.952988, 1, 1.41274};
-    default:
-      return std::nullopt;
-  }
-}
 
 bool isPositive(double value) { return value > 0 && std::isfinite(value); }
 
 }  // namespace
 
-Status iccChooseWhite(const IccOptions& options, IccWhite& white) {
-  if (options.illuminant != ILLUM_CHROMATICITY) {
-    white = whiteOfIlluminant(options.illuminant);
-    return STATUS_OK;
+void iccSetIlluminant(IccWhite& white, int32_t illuminant) {
+  constexpr std::pair<Illuminant, cmsCIEXYZ> WHITES[] = {
+      {ILLUM_D55, {0.956543, 1, 0.920264}},
+      {ILLUM_D65, {0.950166, 1, 1.08765}},
+      {ILLUM_D75, {0.94942, 1, 1.22493}},
+      {ILLUM_D93, {0.952988, 1, 1.41274}},
+  };
+  white.reset();
+  for (const auto& [number, xyz] : WHITES) {
+    if (number == illuminant) white = xyz;
   }
-  if (!isPositive(options.y)) return ERR_BAD_ARGUMENT;
-  white = cmsCIEXYZ{options.x / options.y, 1, (1 - options.x - options.y) / options.y};
+}
+
+Status iccSetWhitePointXy(IccWhite& white, double x, double y) {
+  if (!isPositive(y)) return ERR_BAD_ARGUMENT;
+  white = cmsCIEXYZ{x / y, 1, (1 - x - y) / y};
   return isPositive(white->X) && isPositive(white->Z) ? STATUS_OK : ERR_BAD_ARGUMENT;
 }
 

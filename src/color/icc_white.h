@@ -14,8 +14,10 @@ namespace zokap {
 // Empty for D50. Y is 1.
 using IccWhite = std::optional<cmsCIEXYZ>;
 
+void iccSetIlluminant(IccWhite& white, int32_t illuminant);
+
 // ERR_BAD_ARGUMENT for a chromaticity that is no colour.
-Status iccChooseWhite(const IccOptions& options, IccWhite& white);
+Status iccSetWhitePointXy(IccWhite& white, double x, double y);
 
 // The profile to put before `destination`, when that connects through XYZ and the source through CIELab, or the
 // reverse.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/bytes.h"
+#include "runtime/levels.h"
 #include "runtime/owners.h"
 #include "runtime/status.h"
 
@@ -31,14 +32,7 @@ using Triple = std::array<uint8_t, 3>;
 using Quad = std::array<uint8_t, 4>;
 using Rgb = Triple;
 
-inline constexpr int BYTE_MAX = 255;
 inline constexpr double UNIT_PER_BYTE = 1.0 / BYTE_MAX;
-
-// Clamps to 0..255, then truncates. A NaN gives 0.
-template <class Number>
-constexpr uint8_t clampToByte(Number value) {
-  return static_cast<uint8_t>(std::min<Number>(std::max<Number>(0, value), BYTE_MAX));
-}
 
 // Clamps to -128..127, truncates, and gives the two's complement byte.
 constexpr uint8_t clampToSignedByte(double value) {

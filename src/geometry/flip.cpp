@@ -99,7 +99,7 @@ Status reverseRows(BitmapRecord* bitmap) {
 Status geoExchangeRows(BitmapRecord* bitmap, bool mirror, uint32_t progressStart, uint32_t progressEnd) {
   // A middle row pairs with itself, which is work only when it is mirrored.
   const uint32_t pairs = (bmpHeight(bitmap) + (mirror ? 1 : 0)) / 2;
-  const Progress progress(std::max(pairs, 1U), progressStart, progressEnd);
+  const Progress progress(pairs, progressStart, progressEnd);
   if (bmpHasFlag(bitmap, BMF_PACKED)) return exchangePackedRows(bitmap, mirror, progress);
   return exchangePlainRows(bitmap, mirror, pairs, progress);
 }

@@ -4,9 +4,9 @@
 
 #include "bitmap/copy.h"
 #include "bitmap/hooks.h"
+#include "bitmap/record.h"
 #include "geometry/flip.h"
 #include "geometry/perspective_codes.h"
-#include "geometry/pixel_access.h"
 #include "geometry/rotate.h"
 #include "geometry/trigonometry.h"
 
@@ -77,9 +77,8 @@ Status vpChangeEx(BitmapRecord* target, BitmapRecord* source, uint32_t code, uin
   }
 
   // Mirroring runs and rebuilding strips take memory, so those could not be taken back: a copy takes the risk.
-  if (!bmpHasFlag(source, BMF_STRIP) && !(geoIsCompressed(source) && change.degrees != 0)) {
-    return changeInPlace(source, change);
-  }
+  const bool risky = bmpHasFlag(source, BMF_STRIP) || (bmpHasFlag(source, BMF_PACKED) && change.degrees != 0);
+  if (!risky) return changeInPlace(source, change);
   DraftBitmap copy(OWN_STORAGE);
   TRY_OK(changeCopy(copy, source, OWN_STORAGE, change));
   copy.replace(source);

@@ -129,8 +129,9 @@ Status vpTurn(BitmapRecord* bitmap, int32_t degrees) {
   if (!bitmap) return ERR_NO_BITMAP;
   if (degrees % RIGHT_ANGLE != 0) return ERR_BAD_ARGUMENT;
   for (int32_t rest = geoReduceAngle(degrees, FULL_CIRCLE); rest > 0; rest -= RIGHT_ANGLE) {
-    if (!vpIsValid(bitmap->viewPerspective)) return ERR_BAD_ARGUMENT;
-    TRY_OK(changeCode(bitmap, &Perspective::turned));
+    const int32_t turned = vpTurnCode(bitmap->viewPerspective);
+    if (turned < 0) return Status{turned};
+    bitmap->viewPerspective = static_cast<uint32_t>(turned);
   }
   return STATUS_OK;
 }

@@ -11,7 +11,9 @@
 
 namespace zokap {
 
-inline bool geoIsCompressed(const BitmapRecord* bitmap) { return bmpHasFlag(bitmap, BMF_PACKED | BMF_STRIP); }
+inline constexpr uint32_t COMPRESSION_FLAGS = BMF_PACKED | BMF_STRIP;
+
+inline bool geoIsCompressed(const BitmapRecord* bitmap) { return bmpHasFlag(bitmap, COMPRESSION_FLAGS); }
 
 // The byte in which a pixel of tiled storage begins.
 inline uint8_t* geoTilePixel(const BitmapRecord* bitmap, uint32_t row, uint32_t column) {

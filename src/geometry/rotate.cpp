@@ -11,14 +11,13 @@
 #include "bitmap/storage.h"
 #include "bitmap/transpose.h"
 #include "colorres/fill_row.h"
+#include "geometry/pixel_access.h"
 #include "geometry/rotate_row.h"
 #include "geometry/turn.h"
 #include "runtime/owners.h"
 
 namespace zokap {
 namespace {
-
-constexpr uint32_t COMPRESSION_FLAGS = BMF_PACKED | BMF_STRIP;
 
 struct Size {
   int32_t width, height;

@@ -57,8 +57,8 @@ class Plane {
  private:
   Pixel fetch(uint32_t row, uint32_t column) {
     uint8_t eightPixels[Bits]{};
-    if (status_ == STATUS_OK)
-      status_ = geoGetPixel(bitmap_, eightPixels + bmpPixelBytes(Bits, column % 8), row, column);
+    uint8_t* place = eightPixels + bmpPixelBytes(Bits, column % 8);
+    if (status_ == STATUS_OK) status_ = geoGetPixel(bitmap_, place, row, column);
     return getPixel<Bits>(eightPixels, column % 8);
   }
 
@@ -104,7 +104,7 @@ int32_t movedToward(int32_t value, int32_t neighbor, int32_t fraction) {
 // Moves the nearest pixel toward its nearer neighbour in the row, then toward the one in the column. The diagonal
 // neighbour has no say, so this is not bilinear.
 template <class Format, int Bits>
-Pixel sampleLinear(Plane<Bits>& plane, Coordinate x, Coordinate y) {
+Pixel geoLinearPixel(Plane<Bits>& plane, Coordinate x, Coordinate y) {
   const Pixel nearest = plane.at(x.pixel, y.pixel);
   const Pixel inRow = plane.at(x.pixel + (x.fraction < 0 ? -1 : 1), y.pixel);
   const Pixel inColumn = plane.at(x.pixel, y.pixel + (y.fraction < 0 ? -1 : 1));
@@ -149,7 +149,7 @@ class Spline {
 };
 
 template <class Format, int Bits>
-Pixel sampleCubic(Plane<Bits>& plane, Coordinate x, Coordinate y) {
+Pixel geoCubicPixel(Plane<Bits>& plane, Coordinate x, Coordinate y) {
   const Spline across(x);
   const Spline down(y);
   Spline::Knots rowResults[Format::COUNT];
@@ -169,7 +169,7 @@ Pixel sampleCubic(Plane<Bits>& plane, Coordinate x, Coordinate y) {
 }
 
 template <int Bits>
-Pixel sampleNearest(Plane<Bits>& plane, Coordinate x, Coordinate y) {
+Pixel geoNearestPixel(Plane<Bits>& plane, Coordinate x, Coordinate y) {
   return plane.at(x.pixel, y.pixel);
 }
 
@@ -187,8 +187,8 @@ Status walkRow(uint8_t* row, uint32_t width, SourceWalk walk) {
 
 template <int Bits, class Format>
 Status interpolateRow(uint8_t* row, uint32_t width, const SourceWalk& walk) {
-  if (walk.interpolation == Interpolation::Cubic) return walkRow<Bits, sampleCubic<Format, Bits>>(row, width, walk);
-  return walkRow<Bits, sampleLinear<Format, Bits>>(row, width, walk);
+  if (walk.interpolation == Interpolation::Cubic) return walkRow<Bits, geoCubicPixel<Format, Bits>>(row, width, walk);
+  return walkRow<Bits, geoLinearPixel<Format, Bits>>(row, width, walk);
 }
 
 template <int Bits>
@@ -199,7 +199,7 @@ Status rotateRow(uint8_t* row, uint32_t width, const SourceWalk& walk) {
       return interpolateRow<Bits, ChannelsOf<Bits>>(row, width, walk);
     }
   }
-  return walkRow<Bits, sampleNearest<Bits>>(row, width, walk);
+  return walkRow<Bits, geoNearestPixel<Bits>>(row, width, walk);
 }
 
 }  // namespace

@@ -42,15 +42,19 @@ void rewrite(const DibMasks& masks, MutableBytes pixels) {
   }
 }
 
+// The common 5-6-5 needs no routine of its own: its green just loses the lowest bit.
+constexpr auto dibRow16Masks = rewrite<uint16_t, 5>;
+constexpr auto dibRow32Masks = rewrite<uint32_t, 8>;
+
 }  // namespace
 
 bool dibHasRgbOrder(const DibHeader& header) { return header.bits == 32 && header.masks == MASKS_RGB; }
 
 void dibFixBitfields(const DibHeader& header, MutableBytes pixels) {
   if (header.bits == 16) {
-    if (header.masks != MASKS_555) rewrite<uint16_t, 5>(header.masks, pixels);
+    if (header.masks != MASKS_555) dibRow16Masks(header.masks, pixels);
   } else if (header.masks != MASKS_BGR && header.masks != MASKS_RGB) {
-    rewrite<uint32_t, 8>(header.masks, pixels);
+    dibRow32Masks(header.masks, pixels);
   }
 }
 

@@ -9,8 +9,8 @@
 #include "bitmap/sizes.h"
 #include "bitmap/storage.h"
 #include "geometry/dib/bit_fields.h"
+#include "geometry/dib/run_length.h"
 #include "geometry/dib/yuv.h"
-#include "runtime/byte_reader.h"
 
 namespace zokap {
 namespace {
@@ -49,60 +49,6 @@ CheckedSize neededBytes(const DibHeader& header) {
   return isJpeg(header) ? header.imageSize : dibPlainBytes(header);
 }
 
-// Paints BI_RLE8 or BI_RLE4 data onto a blank bitmap. Bytes beyond the end of the data read as 0.
-template <int Bits>
-class RunLengthDecoder {
- public:
-  RunLengthDecoder(BitmapRecord* bitmap, Bytes data) : bitmap_(bitmap), data_(data) {}
-
-  void run() {
-    while (y_ < bmpHeight(bitmap_) && !data_.empty()) {
-      const uint8_t count = data_.u8();
-      const uint8_t value = data_.u8();
-      if (count > 0) {
-        paint(count, [&] { return value; });
-      } else {
-        escape(value);
-      }
-    }
-  }
-
- private:
-  enum Escape : uint8_t { END_OF_LINE, END_OF_BITMAP, DELTA };
-  static constexpr uint32_t PIXELS_PER_BYTE = 8 / Bits;
-
-  void escape(uint8_t code) {
-    if (code == END_OF_LINE) {
-      x_ = 0;
-      ++y_;
-    } else if (code == END_OF_BITMAP) {
-      y_ = bmpHeight(bitmap_);
-    } else if (code == DELTA) {
-      x_ += data_.u8();
-      y_ += data_.u8();
-    } else {
-      paint(code, [&] { return data_.u8(); });
-      data_.skip(divideUp<uint32_t>(code, PIXELS_PER_BYTE) % 2);  // literal pixels fill whole words
-    }
-  }
-
-  template <class NextByte>
-  void paint(uint32_t count, NextByte nextByte) {
-    uint8_t* row = bmpRowAddress(bitmap_, y_);
-    const uint64_t rowEnd = uint64_t{bitmap_->bytesPerLine} * PIXELS_PER_BYTE;
-    uint8_t byte = 0;
-    for (uint32_t i = 0; i < count; ++i, ++x_) {
-      if (i % PIXELS_PER_BYTE == 0) byte = nextByte();
-      if (x_ < rowEnd) setSample<Bits>(row, static_cast<uint32_t>(x_), getSample<Bits>(&byte, i % PIXELS_PER_BYTE));
-    }
-  }
-
-  BitmapRecord* bitmap_;
-  ByteReader data_;
-  uint64_t x_ = 0;  // too wide for any block to make it wrap
-  uint32_t y_ = 0;
-};
-
 void copyRows(BitmapRecord* bitmap, const DibHeader& header, const uint8_t* rows) {
   for (uint32_t y = 0; y < bmpHeight(bitmap); ++y, rows += bitmap->bytesPerLine) {
     const MutableBytes row(bmpRowAddress(bitmap, y), bitmap->bytesPerLine);
@@ -117,13 +63,10 @@ Status decodePixels(BitmapRecord* bitmap, const DibHeader& header, Bytes payload
     return thrDibHook.dibHookDecodeJpeg(payload.data(), bitmap, 0, 1, header.imageSize, 0, 0);
   }
   TRY_OK(bmpAllocate(bitmap, MEM_MEMORY));
-  const Bytes declared = payload.first(std::min<size_t>(payload.size(), header.imageSize));
   if (const YuvFormat* yuv = dibFindYuvFormat(header.compression)) {
     dibDecodeYuv(bitmap, *yuv, payload.data());
-  } else if (header.compression == BI_RLE8) {
-    RunLengthDecoder<8>(bitmap, declared).run();
-  } else if (header.compression == BI_RLE4) {
-    RunLengthDecoder<4>(bitmap, declared).run();
+  } else if (isRunLength(header)) {
+    dibDecodeRle(bitmap, payload.first(std::min<size_t>(payload.size(), header.imageSize)));
   } else {
     copyRows(bitmap, header, payload.data());
   }

@@ -5,6 +5,7 @@
 
 #include "bitmap/rows.h"
 #include "bitmap/sizes.h"
+#include "runtime/levels.h"
 
 namespace zokap {
 namespace {
@@ -27,21 +28,19 @@ constexpr uint32_t LARGEST_GROUP = 8;
 constexpr int CHROMA_ZERO = 128;
 constexpr int STUDIO_BLACK = 16;
 
-uint8_t clamped(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-
 // ITU-R BT.601, with the factors in thousandths. Answers the place of the next pixel.
 uint8_t* dibYuvToBgr(uint8_t* pixel, YuvFormat::Range range, int y, int u, int v) {
   u -= CHROMA_ZERO;
   v -= CHROMA_ZERO;
   if (range == STUDIO) {
     const int luma = (y - STUDIO_BLACK) * 1164;
-    *pixel++ = clamped((luma + 2018 * u) / 1000);
-    *pixel++ = clamped((luma - 391 * u - 813 * v) / 1000);
-    *pixel++ = clamped((luma + 1596 * v) / 1000);
+    *pixel++ = clampToByte((luma + 2018 * u) / 1000);
+    *pixel++ = clampToByte((luma - 391 * u - 813 * v) / 1000);
+    *pixel++ = clampToByte((luma + 1596 * v) / 1000);
   } else {
-    *pixel++ = clamped(y + (1772 * u + 500) / 1000);
-    *pixel++ = clamped(y + (-714 * v - 344 * u + 500) / 1000);
-    *pixel++ = clamped(y + (1402 * v + 500) / 1000);
+    *pixel++ = clampToByte(y + (1772 * u + 500) / 1000);
+    *pixel++ = clampToByte(y + (-714 * v - 344 * u + 500) / 1000);
+    *pixel++ = clampToByte(y + (1402 * v + 500) / 1000);
   }
   return pixel;
 }
