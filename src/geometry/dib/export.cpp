@@ -13,6 +13,7 @@
 #include "geometry/dib/header.h"
 #include "geometry/dib/locked_block.h"
 #include "geometry/perspective.h"
+#include "geometry/perspective_codes.h"
 #include "runtime/owners.h"
 
 namespace zokap {
@@ -24,6 +25,11 @@ constexpr uint32_t V4_HEADER_BYTES = 108;
 constexpr uint32_t V5_HEADER_BYTES = 124;
 constexpr size_t COLOR_SPACE_OFFSET = 56;
 constexpr uint32_t LCS_SRGB = fourCc("BGRs");
+
+uint32_t headerBytes(uint32_t headerKind) {
+  if (headerKind == DIBH_V4) return V4_HEADER_BYTES;
+  return headerKind == DIBH_V5 ? V5_HEADER_BYTES : DIB_INFO_HEADER_BYTES;
+}
 
 int32_t dibDepth(const BitmapRecord* bitmap) {
   const int32_t bits = bitmap->bitsPerPixel;
@@ -44,11 +50,15 @@ bool isUpright(const BitmapRecord* bitmap) {
   return bitmap->viewPerspective == VP_TOP_LEFT || bitmap->viewPerspective == VP_BOTTOM_LEFT;
 }
 
+Status makeUpright(BitmapRecord* bitmap) {
+  return isUpright(bitmap) ? STATUS_OK : vpChange(nullptr, bitmap, VP_BOTTOM_LEFT);
+}
+
 int64_t pixelsPerMeter(int32_t dotsPerInch) {
   return (dotsPerInch * TENTHS_OF_MM_PER_METER + TENTHS_OF_MM_PER_INCH / 2) / TENTHS_OF_MM_PER_INCH;
 }
 
-// The DIB of an upright bitmap, all but its rows.
+// The DIB of a bitmap, all but its rows.
 struct Layout {
   BITMAPINFOHEADER info{};
   PaletteQuads colors{};
@@ -66,16 +76,18 @@ std::optional<Layout> layOut(const BitmapRecord* bitmap, uint32_t headerKind) {
 
   Layout layout;
   BITMAPINFOHEADER& info = layout.info;
-  info.biSize = DIB_INFO_HEADER_BYTES;
-  if (headerKind == DIBH_V4) info.biSize = V4_HEADER_BYTES;
-  if (headerKind == DIBH_V5) info.biSize = V5_HEADER_BYTES;
+  info.biSize = headerBytes(headerKind);
   info.biWidth = bitmap->width;
   info.biHeight = bitmap->height;
   info.biPlanes = 1;
   info.biBitCount = static_cast<uint16_t>(dibDepth(bitmap));
-  info.biSizeImage = bmpImageSize(info.biWidth, info.biHeight, info.biBitCount);
   info.biXPelsPerMeter = static_cast<int32_t>(across);
   info.biYPelsPerMeter = static_cast<int32_t>(down);
+  if (vpIsTurned(bitmap->viewPerspective)) {
+    std::swap(info.biWidth, info.biHeight);
+    std::swap(info.biXPelsPerMeter, info.biYPelsPerMeter);
+  }
+  info.biSizeImage = bmpImageSize(info.biWidth, info.biHeight, info.biBitCount);
   if (info.biBitCount <= MAX_PALETTE_BITS) {
     info.biClrUsed = std::min(bitmap->colorCount, 1U << info.biBitCount);
     palGetQuads(bitmap->palette, 0, info.biClrUsed, layout.colors.data());
@@ -146,11 +158,13 @@ Status writeRows(uint8_t* rows, BitmapRecord* bitmap, const Layout& layout) {
 Status fillBlock(GlobalBlock dib, BitmapRecord* bitmap, const Layout& layout) {
   const LockedBlock block(dib);
   if (block.bytes().empty()) return ERR_NO_MEMORY;
+  TRY_OK(makeUpright(bitmap));
   TRY_OK(writeRows(block.bytes().data() + layout.rowsOffset(), bitmap, layout));
   finishBlock(block.bytes().data(), layout);
   return STATUS_OK;
 }
 
+// The bitmap is turned upright only once the block is there, so that the likeliest failure leaves it as it was.
 GlobalBlock newBlock(BitmapRecord* bitmap, const Layout& layout) {
   const GlobalBlock dib = platform::allocateBlock(layout.size(), false);
   if (!dib || fillBlock(dib, bitmap, layout) == STATUS_OK) return dib;
@@ -194,7 +208,7 @@ Status convertForDib(BitmapRecord* converted, BitmapRecord* bitmap) {
   TRY_OK(crsConvertBitmapEx(bitmap, converted, bits, flags, nullptr, nullptr, 0, nullptr, nullptr));
   converted->xResolution = bitmap->xResolution;
   converted->yResolution = bitmap->yResolution;
-  return isUpright(converted) ? STATUS_OK : vpChange(nullptr, converted, VP_BOTTOM_LEFT);
+  return makeUpright(converted);
 }
 
 }  // namespace
@@ -217,7 +231,6 @@ GlobalBlock dibCopyBitmapToDib(BitmapRecord* bitmap, uint32_t headerKind) {
 
 GlobalBlock dibMoveBitmapToDib(BitmapRecord* bitmap, uint32_t headerKind) {
   if (!bmpIsAllocated(bitmap) || bmpHasFlag(bitmap, BMF_LOCKED)) return 0;
-  if (!isUpright(bitmap) && vpChange(nullptr, bitmap, VP_BOTTOM_LEFT) != STATUS_OK) return 0;
   const std::optional<Layout> layout = layOut(bitmap, headerKind);
   if (!layout) return 0;
   const GlobalBlock dib = ownsDibRows(bitmap) ? takeBlock(bitmap, *layout) : newBlock(bitmap, *layout);
