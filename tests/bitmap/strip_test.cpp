@@ -17,16 +17,6 @@ Pixels turnedClockwise(const Pixels& pixels) {
   return turned;
 }
 
-int largestByteDifference(TestBitmap& a, TestBitmap&& b) {
-  int largest = 0;
-  for (int32_t y = 0; y < a->height; ++y) {
-    const Blob rowA = a.row(y);
-    const Blob rowB = b.row(y);
-    for (size_t i = 0; i < rowA.size(); ++i) largest = std::max(largest, std::abs(rowA[i] - rowB[i]));
-  }
-  return largest;
-}
-
 TEST(Strips, OnlyAChangedStripIsCompressedAndOnlyWhenItIsLeft) {
   TestBitmap bitmap(64, 40, 1, Storage::Strips);
   const StripEntry* strips = stripStore(bitmap)->strips();

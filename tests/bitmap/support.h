@@ -178,6 +178,17 @@ class TestBitmap {
   Blob callerMemory_;
 };
 
+// For the storage that is lossy.
+inline int largestByteDifference(TestBitmap& a, TestBitmap&& b) {
+  int largest = 0;
+  for (int32_t y = 0; y < a->height; ++y) {
+    const Blob rowA = a.row(y);
+    const Blob rowB = b.row(y);
+    for (size_t i = 0; i < rowA.size(); ++i) largest = std::max(largest, std::abs(rowA[i] - rowB[i]));
+  }
+  return largest;
+}
+
 // Is the thread's status callback while it lives. It answers `refusal` to every value from `refuseFrom` on.
 class ProgressLog {
  public:

@@ -113,6 +113,33 @@ TEST(Dib, OtherFormatsBecomeBgr) {
   }
 }
 
+TEST(Dib, DeepGrayGoesThroughItsWindowAndTable) {
+  for (const int bits : {12, 16}) {
+    for (const bool tabled : {false, true}) {
+      for (const auto& toDib : {dibFromBitmap, dibFromBitmapMove}) {
+        TestBitmap bitmap(Pixels{{0xF0F, 0x010, 0x030}}, bits);
+        bitmap->colorOrder = ORDER_GRAY;
+        bitmap->lowBit = 4;
+        bitmap->highBit = 5;
+        if (tabled) bitmap.setGrayTable({{1, 2, 3, 0}, {4, 5, 6, 0}, {}, {7, 8, 9, 0}});
+        const Pixels expected = tabled ? Pixels{{0x030201, 0x060504, 0x090807}} : Pixels{{0, 0x010101, 0x030303}};
+        EXPECT_EQ(decoded(takeBytes(toDib(bitmap))), expected) << bits;
+      }
+    }
+  }
+}
+
+TEST(Dib, AWidenedPaletteKeepsItsLength) {
+  for (const auto& toDib : {dibFromBitmap, dibFromBitmapMove}) {
+    for (const auto& [bits, dibBits] : {std::pair{3, 4}, {5, 8}}) {
+      TestBitmap bitmap(Pixels{{1, 6}}, bits);
+      const auto info = load<BITMAPINFOHEADER>(takeBytes(toDib(bitmap)).data());
+      EXPECT_EQ(info.biBitCount, dibBits);
+      EXPECT_EQ(info.biClrUsed, 1U << bits);
+    }
+  }
+}
+
 TEST(Dib, HeaderFollowsTheTurnedBitmapAndPaddingIsZero) {
   for (const auto& toDib : {dibFromBitmapEx, dibFromBitmapMoveEx}) {
     TestBitmap bitmap(2, 1, 24);
@@ -139,6 +166,15 @@ TEST(Dib, MovingShrinksAnOwnBlockAndCopiesTheCallers) {
     expectBytes(dibFromBitmapMove(bitmap), Dib{1, 2, 24, BI_RGB, {1, 2, 3, 0, 4, 5, 6, 0}}.bytes());
     if (shared) expectBytes(block, longer);
   }
+}
+
+TEST(Dib, AMoveWithoutRoomForTheBlockTurnsNothing) {
+  TestBitmap bitmap(3, 2, 8);
+  bitmap->viewPerspective = VP_TOP_RIGHT;
+  ResourceWatch watch;
+  watch.largest = 1024;
+  EXPECT_EQ(dibFromBitmapMove(bitmap), 0U);
+  EXPECT_EQ(bitmap->viewPerspective, VP_TOP_RIGHT);
 }
 
 TEST(Dib, ALockedBitmapIsCopiedButNotMoved) {
@@ -168,6 +204,25 @@ const std::pair<Dib, Pixels> SAMPLES[] = {
 
 TEST(Dib, DecodesSamplesWorkedByHand) {
   for (const auto& [dib, pixels] : SAMPLES) EXPECT_EQ(decoded(dib.bytes()), pixels);
+}
+
+TEST(Dib, TheRecordFollowsTheHeader) {
+  const struct {
+    Dib dib;
+    uint32_t order, perspective, colors;
+  } cases[] = {
+      {{1, -1, 24, BI_RGB, Blob(4)}, ORDER_BGR, VP_TOP_LEFT, 0},
+      {{1, 1, 32, BI_BITFIELDS, Blob(4), 0, {0xFF, 0xFF00, 0xFF0000}}, ORDER_RGB, VP_BOTTOM_LEFT, 0},
+      {{1, 1, 8, BI_RGB, Blob(4), 0, std::vector<uint32_t>(256)}, ORDER_RGB, VP_BOTTOM_LEFT, 256},
+      {{1, 1, 8, BI_RLE8, Blob(2), 16, std::vector<uint32_t>(16)}, ORDER_RGB, VP_BOTTOM_LEFT, 16},
+      {{16, 1, 8, fourCc("Y211"), Blob(16), 1, ONE_COLOR}, ORDER_BGR, VP_TOP_LEFT, 0},
+  };
+  for (const auto& [dib, order, perspective, colors] : cases) {
+    TestBitmap bitmap;
+    ASSERT_EQ(dibToBitmap(bitmap, blockOf(dib.bytes())), STATUS_OK);
+    EXPECT_EQ(std::tuple(bitmap->colorOrder, bitmap->viewPerspective, bitmap->colorCount, bitmap->xResolution),
+              std::tuple(order, perspective, colors, 96));
+  }
 }
 
 TEST(Dib, ReadsTheCoreHeader) {

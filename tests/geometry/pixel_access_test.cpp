@@ -47,6 +47,11 @@ TEST(PixelAccess, RangesReplaceOnlyTheirOwnPixels) {
   });
 }
 
+TEST(PixelAccess, APixelOfATileHasAnAddress) {
+  TestBitmap bitmap(randomPixels(5, 7, 24), 24, Storage::Tiles);
+  EXPECT_EQ(pixelOf(geoTilePixel(bitmap, 6, 3), 24, 0), bitmap.pixel(3, 6));
+}
+
 TEST(PixelAccess, AFailedAllocationIsReported) {
   constexpr uint32_t RANGE[] = {1, 7};
   const Blob buffer = randomBytes(64, 4);

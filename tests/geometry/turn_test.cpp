@@ -77,6 +77,34 @@ TEST(Turn, OnlyVeryLargeBitmapsStayPacked) {
   }
 }
 
+// One band of columns, since every band reads all the strips.
+TEST(Turn, VeryLargeStripsStayStripsAndTurnEvenIfTheHookRefuses) {
+  constexpr int HEIGHT = 18'000'000 / 4 + 1;
+  TestBitmap bitmap(9, HEIGHT, 1, Storage::Strips);
+  bitmap.setPixel(5, 0, 1);
+  const HookScope hooks;
+  thrHookTable.geoHookRotate = [](BitmapRecord*, int32_t, int32_t, int32_t) ZOKAP_CALL { return REFUSAL; };
+  ASSERT_EQ(turnRight(bitmap), REFUSAL);
+  EXPECT_TRUE(bmpHasFlag(bitmap, BMF_STRIP));
+  EXPECT_EQ(bitmap.pixel(HEIGHT - 1, 5), 1U);
+}
+
+// They are lossy, so a move is compared with the same move of a plain bitmap.
+TEST(Turn, ColorStripsMoveLikePlainRows) {
+  Pixels ramp(35, std::vector<Pixel>(20));
+  for (Pixel y = 0; y < 35; ++y) {
+    for (Pixel x = 0; x < 20; ++x) ramp[y][x] = (9 * x) << 16 | (7 * y) << 8 | (200 - x - y);
+  }
+  for (const auto run : {geoFlip, geoReverse, turnHalf, turnRight, tilt, invert}) {
+    TestBitmap strips(ramp, 24, Storage::Strips);
+    TestBitmap plain(ramp, 24);
+    ASSERT_EQ(run(strips), STATUS_OK);
+    ASSERT_EQ(run(plain), STATUS_OK);
+    EXPECT_EQ(bmpHasFlag(strips, BMF_STRIP), run != turnRight);
+    EXPECT_LE(largestByteDifference(strips, std::move(plain)), run == tilt ? 24 : 6);  // the fill makes hard edges
+  }
+}
+
 TEST(Turn, ReportsProgress) {
   const struct {
     Status (*run)(BitmapRecord*);
@@ -92,6 +120,7 @@ TEST(Turn, ReportsProgress) {
       {turnRight, 3, Storage::Mapping, {0, 33, 66, 100}},
       {tilt, 7, Storage::Mapping, {0, 14, 28, 42, 57, 71, 85, 100}},
       {invert, 3, Storage::Mapping, {}},
+      {[](BitmapRecord* bitmap) { return geoRotateEx(bitmap, -72000, 0, 0, 20, 70); }, 3, Storage::Mapping, {20, 70}},
   };
   for (const auto& test : cases) {
     TestBitmap bitmap(4, test.height, 1, test.storage);
