@@ -84,6 +84,13 @@ TEST(DescribedLayouts, PlanesOfDifferentSizesAreFoundInEveryOrder) {
   }
 }
 
+TEST(DescribedLayouts, AnUnknownOrderStartsEveryPlaneAtTheFirstByte) {
+  const int32_t unknown = 6;
+  Blob pixels(WIDTH * ROWS, 128);
+  EXPECT_EQ(convertDescribed(planar(2, 2, &unknown), pixels), STATUS_OK);
+  EXPECT_THAT(pixels, testing::Each(130));
+}
+
 TEST(DescribedLayouts, ContradictionsAreRefusedBeforeAnythingIsWritten) {
   constexpr int32_t OUTSIDE[] = {0, 2, 1, 4};
   YuvOptions tall = packed(2, 2, YUYV_OFFSETS);
