@@ -176,6 +176,61 @@ TEST_P(TiffLoad, OlderSchemeWithSeparateTables) {
   EXPECT_EQ(loadFile(fileWith(plain | TiffFields{{TAG_PHOTOMETRIC, shorts({3})}})).status, ERR_INVALID_FILE);
 }
 
+TEST_P(TiffLoad, AStreamWithoutTablesTakesTheSeparateOnes) {
+  const Jpeg jpeg = jpegOf(FMT_JPEG_420);
+  TiffFields fields = stripsOf({SOI + jpeg.frame + jpeg.data + EOI}) | separateTablesOf(jpeg, {0, 1, 1});
+  EXPECT_EQ(loadPicture(fileWith(fields)), jpeg.picture);
+
+  const uint32_t lumaTable = fields[TAG_JPEG_Q_TABLES].numbers[0];
+  EXPECT_EQ(loadPicture(fileWith(fields | TiffFields{{TAG_JPEG_Q_TABLES, longs({lumaTable})}})),
+            loadPicture(fileWith(fields | TiffFields{{TAG_JPEG_Q_TABLES, longs({lumaTable, lumaTable})}})))
+      << "an only table serves the colour differences too";
+}
+
+TEST_P(TiffLoad, UnusableSeparateTablesLeaveItToTheStream) {
+  const Jpeg jpeg = jpegOf(FMT_JPEG_420);
+  const TiffFields fields = stripsOf({jpeg.file}, COMPRESSION_OLD_JPEG) | separateTablesOf(jpeg, {0, 1, 1});
+  const TiffFields faults[] = {
+      {{TAG_JPEG_Q_TABLES, pointingAt(TIFF_LONG, 3, 0x7000000)}},
+      {{TAG_JPEG_Q_TABLES, longs({0x7000000})}},
+      {{TAG_JPEG_AC_TABLES, longs({0x7000000})}},
+      {{TAG_JPEG_DC_TABLES, longs({tiff.addData(Blob(16, 2))})}},
+  };
+  for (const TiffFields& fault : faults)
+    EXPECT_EQ(loadPicture(fileWith(fields | fault)), jpeg.picture) << &fault - faults;
+}
+
+TEST_P(TiffLoad, LabPagesLoadLikeLabFiles) {
+  for (const auto& [format, factor] : {std::pair{FMT_LAB_JPEG_444, 1U}, {FMT_LAB_JPEG_420, 2U}}) {
+    const Jpeg lab = jpegOf(format);
+    const TiffFields stream = stripsOf({lab.withoutSegments()});
+    const TiffFields bare = stripsOf({lab.data}, COMPRESSION_OLD_JPEG) | separateTablesOf(lab, {0, 1, 1}) |
+                            TiffFields{{TAG_YCBCR_SUBSAMPLING, shorts({factor, factor})}};
+    EXPECT_NE(loadPicture(fileWith(stream)), lab.picture) << "nothing but the directory says CIELab";
+    for (const uint32_t photometric : {PHOTOMETRIC_CIELAB, PHOTOMETRIC_ITULAB}) {
+      const TiffFields space = {{TAG_PHOTOMETRIC, shorts({photometric})}};
+      EXPECT_EQ(loadPicture(fileWith(stream | space)), lab.picture);
+      EXPECT_EQ(loadPicture(fileWith(bare | space)), lab.picture);
+    }
+  }
+  const Jpeg lightness = jpegOf(FMT_JPEG_444, 8);
+  EXPECT_EQ(loadPicture(fileWith(stripsOf({lightness.file}, COMPRESSION_JPEG, 1) |
+                                 TiffFields{{TAG_PHOTOMETRIC, shorts({PHOTOMETRIC_CIELAB})}})),
+            lightness.picture);
+}
+
+TEST_P(TiffLoad, OlderSchemeWithFourInks) {
+  // The blocks of a grey picture four times as wide serve as the inks, each with a prediction of its own.
+  const Jpeg blocks(smoothPicture(4 * WIDTH, STRIP_ROWS, 8), FMT_JPEG_444, 20);
+  const Picture inks = loadPicture(SOI + blocks.tables + frameHeader(0xC0, WIDTH, STRIP_ROWS, Blob(4, 0x11)) +
+                                   scanHeader({1, 2, 3, 4}) + blocks.data + EOI);
+  const TiffFields fields = stripsOf({blocks.data, blocks.data}, COMPRESSION_OLD_JPEG, 4) |
+                            TiffFields{{TAG_PHOTOMETRIC, shorts({PHOTOMETRIC_CMYK})}};
+  for (const Numbers& tables : {Numbers{0}, Numbers{0, 0, 0, 0}}) {
+    EXPECT_EQ(loadPicture(fileWith(fields | separateTablesOf(blocks, tables))), stacked(inks, inks));
+  }
+}
+
 TEST_P(TiffLoad, StreamsThatBeginBeforeTheirStrip) {
   const Jpeg jpeg = jpegOf(FMT_JPEG_420);
   const uint32_t stream = tiff.addData(jpeg.file);

@@ -79,8 +79,11 @@ TEST_P(ExifReading, SummaryTellsResolutionAndThumbnail) {
     EXPECT_EQ(summary.yDensity, std::nullopt);
     EXPECT_EQ(summary.perCentimetre, true);
     EXPECT_EQ(summary.thumbnail, kind);
-    for (Blob cut = tiff.bytes; !cut.empty(); cut.pop_back())
-      EXPECT_EQ(exifReadResolution(Blob(cut)).xDensity.value_or(118), 118);
+    for (size_t size = 0; size < tiff.bytes.size(); ++size) {
+      const ExifSummary cut = exifReadResolution(Blob(tiff.bytes.begin(), tiff.bytes.begin() + size));
+      EXPECT_EQ(cut.xDensity.value_or(118), 118);
+      EXPECT_EQ(cut.thumbnail, ExifThumbnail::None);
+    }
   }
 }
 

@@ -43,6 +43,10 @@ struct TiffPage {
   IfdEntry acTables{};
   IfdEntry referenceBlackWhite{};
 
+  // Whether the directory promises JPEG headers. Without that promise the strips may be bare coded data.
+  bool namesStream() const { return compression != COMPRESSION_OLD_JPEG || lossless || interchangeOffset != 0; }
+  // Whether it points at separate tables, as the older scheme does.
+  bool listsTables() const { return quantTables.count != 0 || dcTables.count != 0 || acTables.count != 0; }
   // Early writers stored rows bottom-up and resolutions as plain numbers, kept even a single strip's offset outside its
   // entry, and put that strip right behind the last value.
   bool isLegacy() const { return legacyTag && referenceBlackWhite.type == TIFF_LONG; }

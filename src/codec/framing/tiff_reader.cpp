@@ -68,26 +68,17 @@ Status readStream(CodecContext& ctx, const TiffPage& page) {
 
 // The frame that the tags imply when there is no SOF; no components if they imply none.
 Sampling impliedSampling(const TiffPage& page, const TiffValues& values) {
-  constexpr Sampling GREY = samplingOf(LAYOUT_GREY);
   constexpr Sampling FOUR_INKS{4, {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}};
   constexpr SamplingFactors FULL{1, 1};
   constexpr SamplingFactors YCC_DEFAULT{2, 2};  // TIFF 6.0 section 21
+  constexpr uint32_t DECODED_SPACES[] = {PHOTOMETRIC_WHITE_IS_ZERO, PHOTOMETRIC_BLACK_IS_ZERO, PHOTOMETRIC_RGB,
+                                         PHOTOMETRIC_CMYK,          PHOTOMETRIC_YCBCR,         PHOTOMETRIC_CIELAB,
+                                         PHOTOMETRIC_ITULAB};
 
   const uint32_t photometric = page.photometric.value_or(PHOTOMETRIC_BLACK_IS_ZERO);
-  switch (photometric) {
-    case PHOTOMETRIC_WHITE_IS_ZERO:
-    case PHOTOMETRIC_BLACK_IS_ZERO:
-    case PHOTOMETRIC_RGB:
-    case PHOTOMETRIC_CMYK:
-    case PHOTOMETRIC_YCBCR:
-    case PHOTOMETRIC_CIELAB:
-    case PHOTOMETRIC_ITULAB:
-      break;
-    default:
-      return {};
-  }
+  if (std::ranges::count(DECODED_SPACES, photometric) == 0) return {};
   const bool ycc = photometric == PHOTOMETRIC_YCBCR;
-  if (page.samplesPerPixel <= 1 || (ycc && values.noChroma)) return GREY;
+  if (page.samplesPerPixel <= 1 || (ycc && values.noChroma)) return samplingOf(LAYOUT_GREY);
 
   Sampling sampling = page.samplesPerPixel == FOUR_INKS.componentCount ? FOUR_INKS : samplingOf(LAYOUT_H1V1);
   sampling.factors[0] = page.subsampling.value_or(ycc ? YCC_DEFAULT : FULL);
@@ -95,11 +86,15 @@ Sampling impliedSampling(const TiffPage& page, const TiffValues& values) {
 }
 
 // A component without a table of its own shares that of the one before it.
-template <class Table>
-void shareMissingTables(std::array<Table, TABLE_SLOTS>& records) {
-  for (size_t i = 1; i < records.size(); ++i) {
-    if (!records[i].defined) records[i] = records[i - 1];
-  }
+void shareMissingTables(TableSet& tables) {
+  const auto share = [](auto& records) {
+    for (size_t i = 1; i < records.size(); ++i) {
+      if (!records[i].defined) records[i] = records[i - 1];
+    }
+  };
+  share(tables.quantRecords);
+  share(tables.dcRecords);
+  share(tables.acRecords);
 }
 
 // TIFF 6.0 section 22: the strips hold coded data only, and the tags stand in for SOF and SOS.
@@ -111,9 +106,6 @@ Status prepareBareStrips(CodecContext& ctx, const TiffPage& page, const TiffValu
   if (values.bitsPerSample == DEEP_BITS) frame.precision = DEEP_BITS;
 
   TableSet& tables = ctx.tables;
-  shareMissingTables(tables.quantRecords);
-  shareMissingTables(tables.dcRecords);
-  shareMissingTables(tables.acRecords);
   for (int i = 0; i < frame.sampling.componentCount; ++i) {
     const auto table = static_cast<uint8_t>(page.dcTables.count == 1 ? 0 : i);
     frame.quantSelector[i] = frame.dcSelector[i] = frame.acSelector[i] = table;
@@ -129,9 +121,10 @@ Status prepareBareStrips(CodecContext& ctx, const TiffPage& page, const TiffValu
 }
 
 Status readJpegHeaders(CodecContext& ctx, const TiffPage& page, const TiffValues& values) {
-  if (page.compression == COMPRESSION_RGB_JPEG) return readStreamBeforeStrip(ctx);
-  const bool hasStream = page.compression == COMPRESSION_JPEG || page.lossless || page.interchangeOffset != 0;
-  return hasStream || !values.hasTables ? readStream(ctx, page) : prepareBareStrips(ctx, page, values);
+  const bool bareStrips = values.hasTables && !page.namesStream();
+  if (bareStrips || page.listsTables()) shareMissingTables(ctx.tables);
+  if (bareStrips) return prepareBareStrips(ctx, page, values);
+  return page.compression == COMPRESSION_RGB_JPEG ? readStreamBeforeStrip(ctx) : readStream(ctx, page);
 }
 
 // TIFF Technical Note 2 leaves the meaning of the components to the directory. A JFIF or Adobe segment is still

@@ -25,7 +25,7 @@ class ValueReader {
     StripTable& table = ctx_.stripTable;
     if (table.stripByteCounts.size() < table.stripOffsets.size()) return ERR_INVALID_FILE;
     table.stripCount = static_cast<uint32_t>(table.stripOffsets.size());
-    values_.hasTables = (values_.hasTableBlock || tablesListed_) && !tableUnusable_;
+    values_.hasTables = (hasTableBlock_ || page_.listsTables()) && !tableUnusable_;
     return STATUS_CONTINUE;
   }
 
@@ -110,7 +110,7 @@ class ValueReader {
     TRY(source_.checkInsideFile(entry));
     int segments = 0;
     TRY(mkrReadTableBlock(ctx_, entry.value, entry.count, segments));
-    values_.hasTableBlock = segments > 0;
+    hasTableBlock_ = segments > 0;
     return STATUS_CONTINUE;
   }
 
@@ -133,7 +133,6 @@ class ValueReader {
   }
 
   Status listTables(IfdEntry entry) {
-    tablesListed_ = true;
     std::array<uint32_t, MAX_COMPONENTS> storage{};
     const std::span offsets = firstValues(storage, entry);
     if (const Status status = source_.readNumbers(entry, offsets); status < 0) return tolerateMissing(status);
@@ -188,7 +187,7 @@ class ValueReader {
   TiffValues& values_;
   std::array<Deferred, ENTRIES + TABLE_CLASSES * MAX_COMPONENTS> pending_{};
   size_t pendingCount_ = 0;
-  bool tablesListed_ = false;
+  bool hasTableBlock_ = false;
   bool tableUnusable_ = false;
 };
 

@@ -11,8 +11,7 @@ namespace zokap {
 struct TiffValues {
   uint32_t bitsPerSample = 0;
   bool hasTables = false;  // The page brings usable tables of its own, so its strips may be bare coded data.
-  bool hasTableBlock = false;
-  bool noChroma = false;  // ReferenceBlackWhite gives the colour differences no midpoint.
+  bool noChroma = false;   // ReferenceBlackWhite gives the colour differences no midpoint.
 };
 
 // The separate tables of the older scheme go into the record with their component's number.

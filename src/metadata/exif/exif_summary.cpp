@@ -19,12 +19,14 @@ struct Structure {
 struct Directory {
   ByteReader entries;  // none unless all of them are there
   uint32_t next = 0;
+  bool whole = false;  // down to its link
 };
 
 Directory directoryAt(const Structure& tiff, uint32_t offset) {
   ByteReader reader = tiff.at(offset);
   const Bytes entries = reader.take(reader.read<uint16_t>(tiff.order) * sizeof(IfdEntry));
-  return {ByteReader(entries), reader.read<uint32_t>(tiff.order)};
+  const auto next = reader.read<uint32_t>(tiff.order);
+  return {ByteReader(entries), next, !reader.overran()};
 }
 
 IfdEntry nextEntry(const Structure& tiff, Directory& directory) {
@@ -42,7 +44,7 @@ void readDensity(const Structure& tiff, const IfdEntry& entry, std::optional<int
 }
 
 ExifThumbnail exifReadThumbCompression(const Structure& tiff, Directory directory) {
-  while (!directory.entries.empty()) {
+  while (directory.whole && !directory.entries.empty()) {
     const IfdEntry entry = nextEntry(tiff, directory);
     if (entry.tag != TAG_COMPRESSION) continue;
     if (entry.type != TIFF_SHORT || entry.count != 1) break;
