@@ -5,9 +5,10 @@
 #include <zokap/filter.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#include "metadata/tiff/tags.h"
+#include "metadata/tiff/entry.h"
 #include "runtime/bytes.h"
 
 namespace zokap {
@@ -23,6 +24,13 @@ inline constexpr uint16_t TIFF_COMMENT_TAGS[] = {
     TAG_ARTIST, TAG_COPYRIGHT, TAG_DATE_TIME,     TAG_IMAGE_DESCRIPTION, TAG_HOST_COMPUTER,
     TAG_MAKE,   TAG_MODEL,     TAG_DOCUMENT_NAME, TAG_PAGE_NAME,         TAG_SOFTWARE,
 };
+
+// One of those comments as its tag, if the table has it.
+inline std::optional<TagNode> commentNode(const CommentTable* table, size_t id) {
+  const Bytes text = commentText(table, id);
+  if (text.empty()) return std::nullopt;
+  return tifNode(TIFF_COMMENT_TAGS[id], TIFF_ASCII, static_cast<uint32_t>(text.size()), text.data());
+}
 
 // The tags of the Exif directory that the module treats specially.
 enum ExifTag : uint16_t {

@@ -4,7 +4,6 @@
 
 #include "metadata/comment_tables.h"
 #include "metadata/tiff/orientation.h"
-#include "metadata/tiff/value_writer.h"
 
 namespace zokap {
 namespace {
@@ -17,9 +16,6 @@ constexpr uint32_t LENGTH_PENDING = TIFF_INLINE_SIZE + 1;  // long enough for th
 // In the order of their tags.
 constexpr uint32_t COMMENT_ORDER[] = {CMT_DOCUMENT_NAME, CMT_DESCRIPTION, CMT_MAKE,   CMT_MODEL,         CMT_PAGE_NAME,
                                       CMT_SOFTWARE,      CMT_DATETIME,    CMT_ARTIST, CMT_HOST_COMPUTER, CMT_COPYRIGHT};
-
-// Full-range luma, and colour differences around 128, as six rationals.
-constexpr uint32_t YCC_REFERENCE[] = {0, 1, 255, 1, 128, 1, 255, 1, 128, 1, 255, 1};
 
 IfdEntry shortEntry(uint16_t tag, int64_t value) { return tifShortEntry(tag, static_cast<uint16_t>(value)); }
 
@@ -81,23 +77,21 @@ void PageDescription::addYcc() {
   layout_.addEntry(
       tifShortPairEntry(TAG_YCBCR_SUBSAMPLING, static_cast<uint16_t>(luma.h), static_cast<uint16_t>(luma.v)));
   layout_.addEntry(shortEntry(TAG_YCBCR_POSITIONING, POSITIONING_COSITED));
-  layout_.addTag(tifNode(TAG_REFERENCE_BLACK_WHITE, TIFF_RATIONAL, std::size(YCC_REFERENCE) / 2, YCC_REFERENCE));
+  layout_.addTag(tifYccReferenceNode());
 }
 
 void PageDescription::addResolution() {
   const Density& density = ctx_.density;
   xResolution_ = {static_cast<uint32_t>(density.xDensity), 1};
   yResolution_ = {static_cast<uint32_t>(density.yDensity), 1};
-  layout_.addTag(tifNode(TAG_X_RESOLUTION, TIFF_RATIONAL, 1, xResolution_.data()));
-  layout_.addTag(tifNode(TAG_Y_RESOLUTION, TIFF_RATIONAL, 1, yResolution_.data()));
+  layout_.addTag(tifNode(TAG_X_RESOLUTION, TIFF_RATIONAL, 1, &xResolution_));
+  layout_.addTag(tifNode(TAG_Y_RESOLUTION, TIFF_RATIONAL, 1, &yResolution_));
   layout_.addEntry(shortEntry(TAG_RESOLUTION_UNIT, RESOLUTION_NONE + (density.densityUnit - DENSITY_ASPECT)));
 }
 
 void PageDescription::addComments() {
   for (const uint32_t id : COMMENT_ORDER) {
-    const auto text = commentText(ctx_.writer.commentTable, id);
-    if (text.empty()) continue;
-    layout_.addTag(tifNode(TIFF_COMMENT_TAGS[id], TIFF_ASCII, static_cast<uint32_t>(text.size()), text.data()));
+    if (const auto node = commentNode(ctx_.writer.commentTable, id)) layout_.addTag(*node);
   }
 }
 

@@ -49,8 +49,8 @@ class PageDescription {
 
   // The values that the layout points at and the context does not hold in this form.
   std::array<uint16_t, MAX_COMPONENTS> bitsPerSample_{};
-  std::array<uint32_t, 2> xResolution_{};
-  std::array<uint32_t, 2> yResolution_{};
+  Rational xResolution_{};
+  Rational yResolution_{};
   std::array<std::array<uint8_t, 64>, MAX_COMPONENTS> quantTables_{};
   TableOffsets quantOffsets_{};
   TableOffsets dcOffsets_{};

@@ -38,17 +38,12 @@ uint32_t DirectoryLayout::addValues(const TagNode& node, Rounding rounding) {
 
 Status DirectoryLayout::write(OutputStream& out, uint32_t nextIfd, bool bigEndian) {
   constexpr uint8_t PAD[] = {0};
-  if (entryCount_ > TIFF_MAX_ENTRIES) return ERR_BAD_ARGUMENT;
+  IfdBuffer directory;
+  TRY_OK(directory.allocate(entryCount_));
   if (end_ > TIFF_MAX_OFFSET) return ERR_WRITE;
   tifSortEntries({entries_.data(), entryCount_});
 
-  const auto count = static_cast<uint16_t>(entryCount_);
-  TRY(tifOutputValues(out, tifNode(0, TIFF_SHORT, 1, &count), bigEndian));
-  for (IfdEntry entry : entries()) {
-    if (bigEndian) tifSwapEntries({&entry, 1});
-    TRY(bufWrite(out, {reinterpret_cast<const uint8_t*>(&entry), sizeof entry}));
-  }
-  TRY(tifOutputValues(out, tifNode(0, TIFF_LONG, 1, &nextIfd), bigEndian));
+  TRY(bufWrite(out, directory.encode(entries(), nextIfd, bigEndian)));
   for (const Value& value : std::span(values_.data(), valueCount_)) {
     TRY(tifOutputValues(out, value.node, bigEndian));
     if (value.padded) TRY(bufWrite(out, PAD));

@@ -80,17 +80,16 @@ class ValueReader {
   }
 
   Status readDensity(const IfdEntry& entry, int32_t& density) {
-    uint32_t fraction[2] = {};
+    Rational stated{};
     if (page_.isLegacy()) {
-      TRY(source_.readValues(entry.value, TIFF_BYTE, sizeof fraction, fraction));
-      fraction[1] = 1;
-    } else if (entry.isInline()) {
-      fraction[0] = entry.number();
-      fraction[1] = tifHoldsOffsets(entry) ? 1 : 0;
-    } else {
-      TRY(source_.readValues(entry.value, TIFF_RATIONAL, 1, fraction));
+      TRY(source_.readValues(entry.value, TIFF_BYTE, sizeof stated, &stated));
+      stated.denominator = 1;
+    } else if (!entry.isInline()) {
+      TRY(source_.readValues(entry.value, TIFF_RATIONAL, 1, &stated));
+    } else if (tifHoldsOffsets(entry)) {
+      stated = {entry.number(), 1};
     }
-    if (fraction[1] != 0) density = static_cast<int32_t>(std::min<uint32_t>(fraction[0] / fraction[1], INT32_MAX));
+    density = stated.whole().value_or(density);
     return STATUS_CONTINUE;
   }
 
@@ -118,6 +117,7 @@ class ValueReader {
     constexpr size_t VALUES = 6;
     constexpr size_t BLUE_MIDPOINT = 2;
     constexpr size_t RED_MIDPOINT = 4;
+    // Twelve LONGs are six rationals under another name, except to the early writers.
     const size_t step = entry.type == TIFF_RATIONAL || (entry.count > VALUES && !page_.isLegacy()) ? 2 : 1;
     uint32_t numbers[2 * VALUES] = {};
     TRY(source_.readValues(entry.value, TIFF_LONG, VALUES * step, numbers));

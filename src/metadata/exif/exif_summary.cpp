@@ -37,10 +37,8 @@ IfdEntry nextEntry(const Structure& tiff, Directory& directory) {
 
 void readDensity(const Structure& tiff, const IfdEntry& entry, std::optional<int32_t>& density) {
   ByteReader value = tiff.at(entry.value);
-  const auto numerator = value.read<uint32_t>(tiff.order);
-  const auto denominator = value.read<uint32_t>(tiff.order);
-  if (entry.type != TIFF_RATIONAL || denominator == 0) return;
-  density = static_cast<int32_t>(std::min<uint32_t>(numerator / denominator, INT32_MAX));
+  const Rational stated{value.read<uint32_t>(tiff.order), value.read<uint32_t>(tiff.order)};
+  if (entry.type == TIFF_RATIONAL && stated.whole()) density = stated.whole();
 }
 
 ExifThumbnail exifReadThumbCompression(const Structure& tiff, Directory directory) {

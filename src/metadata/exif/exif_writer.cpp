@@ -84,9 +84,7 @@ size_t countImageEntries(const SaveRequest& request) {
 
 void addTexts(IfdWriter& ifd, const CommentTable* table, std::initializer_list<size_t> ids) {
   for (const size_t id : ids) {
-    const Bytes text = commentText(table, id);
-    if (text.empty()) continue;
-    ifd.add(tifNode(TIFF_COMMENT_TAGS[id], TIFF_ASCII, static_cast<uint32_t>(text.size()), text.data()));
+    if (const auto node = commentNode(table, id)) ifd.add(*node);
   }
 }
 

@@ -43,9 +43,8 @@ void IfdWriter::addResolution(const BitmapRecord& bitmap) {
 }
 
 void IfdWriter::addYccRanges() {
-  static constexpr uint32_t BLACK_AND_WHITE[][2] = {{0, 1}, {255, 1}, {128, 1}, {255, 1}, {128, 1}, {255, 1}};
   addShort(TAG_YCBCR_POSITIONING, POSITIONING_COSITED);
-  add(tifNode(TAG_REFERENCE_BLACK_WHITE, TIFF_RATIONAL, std::size(BLACK_AND_WHITE), BLACK_AND_WHITE));
+  add(tifYccReferenceNode());
 }
 
 Status IfdWriter::finish() {

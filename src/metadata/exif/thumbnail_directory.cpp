@@ -10,7 +10,6 @@ namespace zokap {
 namespace {
 
 constexpr uint32_t SAMPLE_BITS = 8;
-constexpr uint32_t ORIENTATION_TOP_LEFT = 1;
 
 class Directory {
  public:
@@ -89,13 +88,13 @@ Status readLayout(const Directory& directory, ThumbIfdInfo& info) {
 }
 
 Status readResolution(const Directory& directory, uint16_t tag, int32_t& perInch) {
+  const IfdEntry* entry = directory.find(tag, TIFF_RATIONAL, 1);
+  if (!entry) return STATUS_OK;
   Rational stated{};
-  if (const IfdEntry* entry = directory.find(tag, TIFF_RATIONAL, 1))
-    TRY_OK(tifReadNumbers(directory.file, *entry, stated));
-  if (stated.denominator == 0) return STATUS_OK;
-  perInch = static_cast<int32_t>(std::min<uint32_t>(stated.numerator / stated.denominator, INT32_MAX));
-  if (directory.number(TAG_RESOLUTION_UNIT, RESOLUTION_INCH) == RESOLUTION_CENTIMETRE)
-    perInch = perCmToPerInch(perInch);
+  TRY_OK(tifReadNumbers(directory.file, *entry, stated));
+  const int32_t dots = stated.whole().value_or(0);
+  const bool metric = directory.number(TAG_RESOLUTION_UNIT, RESOLUTION_INCH) == RESOLUTION_CENTIMETRE;
+  perInch = metric ? perCmToPerInch(dots) : dots;
   return STATUS_OK;
 }
 
@@ -134,14 +133,8 @@ Status readSampleRanges(const Directory& directory, YccEncoding& encoding) {
 }
 
 Status readList(const TiffFile& file, const IfdEntry* entry, HeapArray<uint32_t>& list) {
-  if (!entry || entry->count == 0) return STATUS_OK;
-  if (!tifHoldsOffsets(*entry) || !tifHasValue(file, *entry)) return ERR_UNSUPPORTED_STAMP;
-  list = HeapArray<uint32_t>::uninitialised(entry->count);
-  if (!list) return ERR_NO_MEMORY;
-  return tifLoadNumbers(*entry, file.bigEndian(), list.span(), [&](uint32_t offset, void* bytes, size_t size) {
-    TRY_OK(tifSeek(file, offset));
-    return tifRead(file, bytes, size);
-  });
+  const Status status = entry ? tifReadNumberList(file, *entry, list) : STATUS_OK;
+  return status == ERR_INVALID_FILE ? ERR_UNSUPPORTED_STAMP : status;
 }
 
 }  // namespace

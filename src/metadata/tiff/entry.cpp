@@ -54,6 +54,11 @@ bool holdsValue(const TagNode& node) { return node.data != nullptr || tifValueSi
 
 }  // namespace
 
+TagNode tifYccReferenceNode() {
+  static constexpr Rational CODES[] = {{0, 1}, {255, 1}, {128, 1}, {255, 1}, {128, 1}, {255, 1}};
+  return tifNode(TAG_REFERENCE_BLACK_WHITE, TIFF_RATIONAL, std::size(CODES), CODES);
+}
+
 IfdEntry tifEntryOf(const TagNode& node) {
   IfdEntry entry{node.tag, node.type, node.count, 0};
   if (entry.isInline() && node.data != nullptr) {

@@ -2,8 +2,10 @@
 // Nothing here touches a file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "metadata/tiff/tags.h"
@@ -38,6 +40,25 @@ constexpr IfdEntry tifLongEntry(uint16_t tag, uint32_t value) { return {tag, TIF
 constexpr IfdEntry tifShortPairEntry(uint16_t tag, uint16_t first, uint16_t second) {
   return {tag, TIFF_SHORT, 2, first | uint32_t{second} << 16};
 }
+
+struct Rational {
+  uint32_t numerator;
+  uint32_t denominator;
+
+  // Rounded down, as resolutions are kept. None when the denominator is 0.
+  constexpr std::optional<int32_t> whole() const {
+    if (denominator == 0) return std::nullopt;
+    return static_cast<int32_t>(std::min<uint32_t>(numerator / denominator, INT32_MAX));
+  }
+};
+
+// A node for values that the module itself supplies.
+inline TagNode tifNode(uint16_t tag, uint16_t type, uint32_t count, const void* data) {
+  return {tag, type, count, const_cast<void*>(data), nullptr};
+}
+
+// The ReferenceBlackWhite of every YCbCr image that is saved: full-range luma, and colour differences around 128.
+TagNode tifYccReferenceNode();
 
 // The entry of a tag, in host form: complete when the value is inline, else with the offset still 0.
 IfdEntry tifEntryOf(const TagNode& node);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "metadata/tiff/tags.h"
+
 namespace zokap {
 namespace {
-
-constexpr uint16_t ORIENTATION_TOP_LEFT = 1;
 
 // Indexed by Orientation - 1.
 constexpr int32_t VIEWS[] = {VP_TOP_LEFT,     VP_TOP_RIGHT, VP_BOTTOM_RIGHT,  VP_BOTTOM_LEFT,

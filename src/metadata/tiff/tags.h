@@ -37,7 +37,6 @@ constexpr uint64_t tifValueSize(uint16_t type, uint32_t count) { return uint64_t
 
 enum TiffTag : uint16_t {
   TAG_NEW_SUBFILE_TYPE = 254,
-  TAG_SUBFILE_TYPE = 255,
   TAG_IMAGE_WIDTH = 256,
   TAG_IMAGE_LENGTH = 257,
   TAG_BITS_PER_SAMPLE = 258,
@@ -114,6 +113,7 @@ enum TiffPhotometric : uint16_t {
   PHOTOMETRIC_ITULAB = 10,
 };
 
+enum TiffOrientation : uint16_t { ORIENTATION_TOP_LEFT = 1 };
 enum TiffPlanarConfiguration : uint16_t { PLANAR_CHUNKY = 1, PLANAR_SEPARATE = 2 };
 enum TiffResolutionUnit : uint16_t { RESOLUTION_NONE = 1, RESOLUTION_INCH = 2, RESOLUTION_CENTIMETRE = 3 };
 enum TiffYccPositioning : uint16_t { POSITIONING_CENTRED = 1, POSITIONING_COSITED = 2 };

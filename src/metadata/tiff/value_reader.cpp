@@ -1,5 +1,7 @@
 #include "metadata/tiff/value_reader.h"
 
+#include "metadata/tiff/number_list.h"
+
 namespace zokap {
 namespace {
 
@@ -29,6 +31,17 @@ Status tifReadValue(const TiffFile& file, const IfdEntry& entry, MutableBytes ou
   TRY_OK(readWholeValues(file, entry.type, last, 1));
   std::memcpy(tail.data(), last, tail.size());
   return STATUS_OK;
+}
+
+Status tifReadNumberList(const TiffFile& file, const IfdEntry& entry, HeapArray<uint32_t>& list) {
+  if (entry.count == 0) return STATUS_OK;
+  if (!tifHoldsOffsets(entry) || !tifHasValue(file, entry)) return ERR_INVALID_FILE;
+  list = HeapArray<uint32_t>::uninitialised(entry.count);
+  if (!list) return ERR_NO_MEMORY;
+  return tifLoadNumbers(entry, file.bigEndian(), list.span(), [&](uint32_t offset, void* bytes, size_t size) {
+    TRY_OK(tifSeek(file, offset));
+    return tifRead(file, bytes, size);
+  });
 }
 
 }  // namespace zokap

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "metadata/tiff/tiff_file.h"
+#include "runtime/owners.h"
 
 namespace zokap {
 
@@ -20,9 +21,8 @@ Status tifReadNumbers(const TiffFile& file, const IfdEntry& entry, Numbers& numb
   return tifReadValue(file, entry, {reinterpret_cast<uint8_t*>(&numbers), sizeof numbers});
 }
 
-struct Rational {
-  uint32_t numerator;
-  uint32_t denominator;
-};
+// Allocates `list` for the SHORTs or LONGs of an entry, such as the offsets of its strips, and fills it. An entry
+// without values leaves it alone; one of another type, or with values outside the file, is ERR_INVALID_FILE.
+Status tifReadNumberList(const TiffFile& file, const IfdEntry& entry, HeapArray<uint32_t>& list);
 
 }  // namespace zokap

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "metadata/tiff/number_list.h"
+#include "metadata/tiff/value_reader.h"
 #include "runtime/owners.h"
 
 namespace zokap {
@@ -18,6 +18,7 @@ struct DataTag {
   uint32_t sizeBound;
 };
 
+// The largest tables of the older JPEG scheme (TIFF 6.0 section 22). A Huffman table is 16 counts and its symbols.
 constexpr uint32_t QUANT_TABLE_SIZE = 64;
 constexpr uint32_t DC_TABLE_SIZE = 16 + 17;
 constexpr uint32_t AC_TABLE_SIZE = 16 + 256;
@@ -112,15 +113,8 @@ class SharingSearch {
   }
 
   Status readNumbers(const IfdEntry& entry, HeapArray<uint32_t>& numbers) {
-    if (entry.count == 0) return STATUS_OK;
-    if (!tifHoldsOffsets(entry)) return ERR_INVALID_FILE;
     if (!entry.isInline()) TRY_OK(spend(entry.valueSize()));
-    numbers = HeapArray<uint32_t>::zeroed(entry.count);
-    if (!numbers) return ERR_NO_MEMORY;
-    return tifLoadNumbers(entry, owner_.bigEndian(), numbers.span(), [&](uint32_t offset, void* bytes, size_t size) {
-      TRY_OK(tifSeek(owner_, offset));
-      return tifRead(owner_, bytes, size);
-    });
+    return tifReadNumberList(owner_, entry, numbers);
   }
 
   const TiffFile& owner_;
@@ -132,7 +126,7 @@ class SharingSearch {
 }  // namespace
 
 bool tifOwnsValue(const TiffFile& file, const IfdEntry& entry) {
-  return file.contains(entry.value, entry.valueSize()) && SharingSearch(file, entry).run() == STATUS_OK;
+  return tifHasValue(file, entry) && SharingSearch(file, entry).run() == STATUS_OK;
 }
 
 }  // namespace zokap

@@ -67,16 +67,22 @@ Status IfdBuffer::allocate(size_t entryCount) {
   return bytes_ ? STATUS_OK : ERR_NO_MEMORY;
 }
 
-Status IfdBuffer::write(const TiffFile& file, std::span<const IfdEntry> entries) {
-  store<uint16_t>(bytes_.data(), file.order16(entryCount_));
+Bytes IfdBuffer::encode(std::span<const IfdEntry> entries, uint32_t nextIfd, bool bigEndian) {
+  const ByteOrder order = bigEndian ? ByteOrder::Big : ByteOrder::Little;
+  store<uint16_t>(bytes_.data(), entryCount_, order);
   uint8_t* place = bytes_.data() + sizeof entryCount_;
   for (IfdEntry entry : entries) {
-    if (file.bigEndian()) tifSwapEntries({&entry, 1});
+    if (bigEndian) tifSwapEntries({&entry, 1});
     store<IfdEntry>(place, entry);
     place += sizeof entry;
   }
-  store<uint32_t>(bytes_.end() - sizeof file.nextIfd, file.order32(file.nextIfd));
-  return tifWrite(file, bytes_.data(), bytes_.size());
+  store<uint32_t>(bytes_.end() - sizeof nextIfd, nextIfd, order);
+  return bytes_.span();
+}
+
+Status IfdBuffer::write(const TiffFile& file, std::span<const IfdEntry> entries) {
+  const Bytes directory = encode(entries, file.nextIfd, file.bigEndian());
+  return tifWrite(file, directory.data(), directory.size());
 }
 
 Status tifWriteLink(const TiffFile& file, uint32_t target) {

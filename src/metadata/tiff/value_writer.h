@@ -31,11 +31,6 @@ Status tifEmitValues(const TagNode& node, bool bigEndian, Write write) {
   return Success;
 }
 
-// A node for values that the module itself supplies.
-inline TagNode tifNode(uint16_t tag, uint16_t type, uint32_t count, const void* data) {
-  return {tag, type, count, const_cast<void*>(data), nullptr};
-}
-
 // Writes 32-bit numbers at the stream position.
 Status tifWriteLongs(const TiffFile& file, std::span<const uint32_t> values);
 
@@ -56,7 +51,9 @@ Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount, bool bigEndian);
 class IfdBuffer {
  public:
   Status allocate(size_t entryCount);
-  // Writes the count, the entries and the link `file.nextIfd` at the stream position. Entries not given are blank.
+  // The count, the entries and the link as a file holds them. Entries not given are blank.
+  Bytes encode(std::span<const IfdEntry> entries, uint32_t nextIfd, bool bigEndian);
+  // Writes them at the stream position, with the link `file.nextIfd`.
   Status write(const TiffFile& file, std::span<const IfdEntry> entries);
 
  private:
