@@ -6,7 +6,7 @@
 
 namespace zokap {
 
-Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
+Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
   constexpr uint32_t READ_BUFFER_SIZE = 32768;
   FileSource source(handle, READ_BUFFER_SIZE);
   const ContextPtr ctx = ctxAlloc();
@@ -14,6 +14,10 @@ Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback 
   const Status status = source.doReadHeaders(*ctx, options, callback);
   if (density) *density = ctx->density;
   return status;
+}
+
+Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
+  return showHeaders(handle, options, callback, density) == ERR_NO_MEMORY ? ERR_NO_MEMORY : STATUS_CONTINUE;
 }
 
 Bytes exifDataOf(int marker, Bytes body) {

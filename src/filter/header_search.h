@@ -11,6 +11,10 @@ namespace zokap {
 
 // Shows the callback every header segment of an open file, and answers as the header reader does. `density` receives
 // what the headers had said of the resolution when the reading ended.
+Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
+
+// The same for a callback that looks for something. What it found stands, however damaged the rest of the headers, so
+// the only failure is ERR_NO_MEMORY: with more memory the answer might have been another.
 Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
 
 // What follows the identifier of an Exif segment; empty for any other segment.

@@ -24,70 +24,71 @@ auto readFromExif(Bytes tiff, Reader reader, const Request& request) -> decltype
   return reader(MSTREAM_HANDLE, request);
 }
 
-// What was found stands even when the headers turn out to be damaged. Only a lack of memory is reported, since the
-// answer might otherwise have been another.
-template <class Search>
-int32_t runSearch(const File& file, Search search) {
-  const Status status = searchHeaders(file.handle(), search.request.options, MarkerCallback::to(search));
-  return status == ERR_NO_MEMORY ? status : search.result;
+struct CommentSearch {
+  const CommentRequest& commentRequest;
+  int32_t commentResult = 0;
+};
+
+// A text that a COM segment gave is not given up for an Exif segment without one.
+Status searchExif(CommentSearch& search, Bytes tiff) {
+  if (!exifHasByteOrder(tiff)) return ERR_STOP_READING;
+  const int32_t answer = readFromExif(tiff, tifReadComment, search.commentRequest);
+  if (answer == ERR_NO_MEMORY) return ERR_NO_MEMORY;
+  if (answer > 0 || search.commentResult <= 0) search.commentResult = answer;
+  return answer > 0 ? ERR_STOP_READING : STATUS_CONTINUE;
 }
 
-struct CommentSearch {
-  const CommentRequest& request;
-  int32_t result = 0;
+Status searchPhotoshop(CommentSearch& search, Bytes body) {
+  const Bytes block = doFindPhotoshopResource(body, PHOTOSHOP_IPTC).value_or(Bytes{});
+  search.commentResult = iptcFindDataset(search.commentRequest, block);
+  return search.commentResult == 0 ? STATUS_CONTINUE : ERR_STOP_READING;
+}
 
-  Status operator()(int marker, Bytes body) {
-    if (const Bytes tiff = exifDataOf(marker, body); !tiff.empty()) return searchExif(tiff);
-    if (marker == MKR_APP13 && findIptcDataset(request.commentIndex)) return searchPhotoshop(body);
-    if (marker == MKR_COM && request.commentIndex == CMT_DESCRIPTION && !isSpecialComment(body)) takeText(body);
-    return STATUS_CONTINUE;
-  }
+int32_t copyText(const CommentRequest& request, Bytes text) {
+  auto* buffer = static_cast<uint8_t*>(request.buffer);
+  if (buffer) std::copy_n(text.begin(), std::min(text.size(), size_t{request.bufferSize}), buffer);
+  return static_cast<int32_t>(text.size());
+}
 
-  Status searchExif(Bytes tiff) {
-    if (!exifHasByteOrder(tiff)) return ERR_STOP_READING;
-    const int32_t answer = readFromExif(tiff, tifReadComment, request);
-    if (answer == ERR_NO_MEMORY) return ERR_NO_MEMORY;
-    if (answer > 0 || result <= 0) result = answer;
-    return answer > 0 ? ERR_STOP_READING : STATUS_CONTINUE;
+// The search goes on after a COM segment, so the last one wins.
+Status doCommentMarker(CommentSearch& search, int marker, Bytes body) {
+  const int32_t id = search.commentRequest.commentIndex;
+  if (const Bytes tiff = exifDataOf(marker, body); !tiff.empty()) return searchExif(search, tiff);
+  if (marker == MKR_APP13 && findIptcDataset(id)) return searchPhotoshop(search, body);
+  if (marker == MKR_COM && id == CMT_DESCRIPTION && !isSpecialComment(body)) {
+    search.commentResult = copyText(search.commentRequest, body);
   }
-
-  Status searchPhotoshop(Bytes body) {
-    result = iptcFindDataset(request, doFindPhotoshopResource(body, PHOTOSHOP_IPTC).value_or(Bytes{}));
-    return result == 0 ? STATUS_CONTINUE : ERR_STOP_READING;
-  }
-
-  // The search goes on, so the last COM segment wins.
-  void takeText(Bytes text) {
-    auto* buffer = static_cast<uint8_t*>(request.buffer);
-    if (buffer) std::copy_n(text.begin(), std::min(text.size(), size_t{request.bufferSize}), buffer);
-    result = static_cast<int32_t>(text.size());
-  }
-};
+  return STATUS_CONTINUE;
+}
 
 // The first Exif segment decides.
-struct TagSearch {
-  const TagRequest& request;
-  Status result = ERR_NOT_FOUND;
-
-  Status operator()(int marker, Bytes body) {
-    const Bytes tiff = exifDataOf(marker, body);
-    if (tiff.empty()) return STATUS_CONTINUE;
-    if (exifHasByteOrder(tiff)) result = readFromExif(tiff, tifReadTag, request);
-    return ERR_STOP_READING;
-  }
-};
+Status doTagMarker(const TagRequest& tagRequest, Status& tagResult, int marker, Bytes body) {
+  const Bytes tiff = exifDataOf(marker, body);
+  if (tiff.empty()) return STATUS_CONTINUE;
+  if (exifHasByteOrder(tiff)) tagResult = readFromExif(tiff, tifReadTag, tagRequest);
+  return ERR_STOP_READING;
+}
 
 int32_t doComment(const CommentRequest& request) {
   const File file = File::openForRead(request.fileName);
   if (!file) return ERR_FILE_OPEN;
-  return isTiffFormat(request.format) ? tifReadComment(file.handle(), request)
-                                      : runSearch(file, CommentSearch{request});
+  if (isTiffFormat(request.format)) return tifReadComment(file.handle(), request);
+
+  CommentSearch search{request};
+  auto look = [&](int marker, Bytes body) { return doCommentMarker(search, marker, body); };
+  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(look)));
+  return search.commentResult;
 }
 
-int32_t doGetTag(const TagRequest& request) {
+Status doGetTag(const TagRequest& request) {
   const File file = File::openForRead(request.fileName);
   if (!file) return ERR_FILE_OPEN;
-  return isTiffFormat(request.format) ? tifReadTag(file.handle(), request) : runSearch(file, TagSearch{request});
+  if (isTiffFormat(request.format)) return tifReadTag(file.handle(), request);
+
+  Status result = ERR_NOT_FOUND;
+  auto look = [&](int marker, Bytes body) { return doTagMarker(request, result, marker, body); };
+  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(look)));
+  return result;
 }
 
 Status doGetExtension(ExtensionRequest& request) {
@@ -98,7 +99,7 @@ Status doGetExtension(ExtensionRequest& request) {
   auto collect = [&](int marker, Bytes body) {
     return marker == MKR_APP2 ? fpxReadSegment(reading, body) : STATUS_CONTINUE;
   };
-  TRY(searchHeaders(file.handle(), *request.options, MarkerCallback::to(collect)));
+  TRY(showHeaders(file.handle(), *request.options, MarkerCallback::to(collect)));
   return STATUS_OK;
 }
 

@@ -132,10 +132,7 @@ Status doGetStamp(const StampRequest& request) {
   DraftBitmap stamp;
   Density density;
   auto search = [&](int marker, Bytes body) { return doStampMarker(stamp, marker, body, request.options); };
-  // A stamp that was found stands, however damaged the rest of the headers.
-  if (searchHeaders(file.handle(), request.options, MarkerCallback::to(search), &density) == ERR_NO_MEMORY) {
-    return ERR_NO_MEMORY;
-  }
+  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(search), &density));
   if (!bmpIsAllocated(stamp.get())) return ERR_NO_STAMP;
   copyResolution(density, *stamp.get());
   stamp.moveTo(request.stampBitmap);

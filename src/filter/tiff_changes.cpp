@@ -8,8 +8,8 @@ namespace zokap {
 namespace {
 
 template <class Request>
-Status changeFile(const Request& request, int32_t sharing, Status (*change)(int32_t, const Request&)) {
-  File file = File::openForUpdate(request.fileName, sharing);
+Status changeFile(const Request& request, int32_t pmode, Status (*change)(int32_t, const Request&)) {
+  File file = File::openForUpdate(request.fileName, pmode);
   if (!file) return ERR_FILE_OPEN;
   TRY_OK(change(file.handle(), request));
   return file.close() ? STATUS_OK : ERR_WRITE;

@@ -77,7 +77,7 @@ Status readFocalPlaneResolution(const TiffFile& file, const IfdEntry& entry, Mut
   if (unit.type != TIFF_SHORT || unit.count != 1 || entry.count != 1) return ERR_BAD_COMMENT;
   Rational resolution{};
   TRY_OK(tifReadNumbers(file, entry, resolution));
-  if (unit.firstShort() == RESOLUTION_CENTIMETRE) resolution = perInch(resolution);
+  if (unit.firstShort() == RESOLUTION_CENTIMETER) resolution = perInch(resolution);
   std::memcpy(out.data(), &resolution, out.size());
   return STATUS_OK;
 }

@@ -305,7 +305,7 @@ TEST_P(TiffLoad, InfoComesFromTheDirectory) {
                                                  TiffFields{{TAG_ORIENTATION, shorts({6})},
                                                             {TAG_X_RESOLUTION, rationals({201, 2})},
                                                             {TAG_Y_RESOLUTION, rationals({5, 0})},
-                                                            {TAG_RESOLUTION_UNIT, shorts({RESOLUTION_CENTIMETRE})}}))
+                                                            {TAG_RESOLUTION_UNIT, shorts({RESOLUTION_CENTIMETER})}}))
                                    .info;
   EXPECT_EQ(info.format, FMT_TIFF_JPEG_422);
   EXPECT_EQ(info.infoFlags, INFOF_TIFF_HEADED);

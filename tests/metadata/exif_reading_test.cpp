@@ -77,7 +77,7 @@ TEST_P(ExifReading, SummaryTellsResolutionAndThumbnail) {
     const ExifSummary summary = exifReadResolution(tiff.bytes);
     EXPECT_EQ(summary.xDensity, 118);
     EXPECT_EQ(summary.yDensity, std::nullopt);
-    EXPECT_EQ(summary.perCentimetre, true);
+    EXPECT_EQ(summary.perCentimeter, true);
     EXPECT_EQ(summary.thumbnail, kind);
     for (size_t size = 0; size < tiff.bytes.size(); ++size) {
       const ExifSummary cut = exifReadResolution(Blob(tiff.bytes.begin(), tiff.bytes.begin() + size));

@@ -81,7 +81,7 @@ Status checkEntry(const IfdEntry& entry) {
       return require(isSubsampling(entry));
     case TAG_YCBCR_POSITIONING:
       return require(entry.type == TIFF_SHORT && entry.count == 1 &&
-                     isOneOf(value, {POSITIONING_CENTRED, POSITIONING_COSITED}));
+                     isOneOf(value, {POSITIONING_CENTERED, POSITIONING_COSITED}));
     case TAG_REFERENCE_BLACK_WHITE:
       return require(isReferenceBlackWhite(entry));
     default:
@@ -98,12 +98,12 @@ Status checkPage(const TiffPage& page) {
 }
 
 template <class Field>
-struct TagSlot {
+struct TiffTagSlot {
   uint16_t tag;
   Field TiffPage::*field;
 };
 
-constexpr TagSlot<uint32_t> NUMBER_SLOTS[] = {
+constexpr TiffTagSlot<uint32_t> NUMBER_SLOTS[] = {
     {TAG_IMAGE_WIDTH, &TiffPage::width},
     {TAG_IMAGE_LENGTH, &TiffPage::height},
     {TAG_COMPRESSION, &TiffPage::compression},
@@ -113,14 +113,14 @@ constexpr TagSlot<uint32_t> NUMBER_SLOTS[] = {
     {TAG_JPEG_INTERCHANGE_FORMAT, &TiffPage::interchangeOffset},
 };
 
-constexpr TagSlot<std::optional<uint32_t>> OPTIONAL_SLOTS[] = {
+constexpr TiffTagSlot<std::optional<uint32_t>> OPTIONAL_SLOTS[] = {
     {TAG_PHOTOMETRIC, &TiffPage::photometric},
     {TAG_ROWS_PER_STRIP, &TiffPage::rowsPerStrip},
     {TAG_TILE_WIDTH, &TiffPage::tileWidth},
     {TAG_TILE_LENGTH, &TiffPage::tileLength},
 };
 
-constexpr TagSlot<IfdEntry> DEFERRED_SLOTS[] = {
+constexpr TiffTagSlot<IfdEntry> DEFERRED_SLOTS[] = {
     {TAG_BITS_PER_SAMPLE, &TiffPage::bitsPerSample},     {TAG_STRIP_OFFSETS, &TiffPage::stripOffsets},
     {TAG_STRIP_BYTE_COUNTS, &TiffPage::stripByteCounts}, {TAG_X_RESOLUTION, &TiffPage::xResolution},
     {TAG_Y_RESOLUTION, &TiffPage::yResolution},          {TAG_TILE_OFFSETS, &TiffPage::stripOffsets},

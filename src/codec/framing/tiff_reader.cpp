@@ -30,7 +30,7 @@ void applyDirectory(CodecContext& ctx, const TiffPage& page) {
   applyGeometry(ctx.image, page);
   if (page.resolutionUnit == RESOLUTION_NONE) ctx.density.densityUnit = DENSITY_ASPECT;
   if (page.resolutionUnit == RESOLUTION_INCH) ctx.density.densityUnit = DENSITY_PER_INCH;
-  if (page.resolutionUnit == RESOLUTION_CENTIMETRE) ctx.density.densityUnit = DENSITY_PER_CM;
+  if (page.resolutionUnit == RESOLUTION_CENTIMETER) ctx.density.densityUnit = DENSITY_PER_CM;
   if (page.restartInterval) ctx.restartInterval = *page.restartInterval;
   if (page.lossless) ctx.flags |= CCF_LOSSLESS;
   if (page.isLab()) ctx.flags |= CCF_LAB;

@@ -69,7 +69,7 @@ void readExif(CodecContext& ctx, Bytes tiff) {
   Density& density = ctx.density;
   density.xDensity = exif.xDensity.value_or(density.xDensity);
   density.yDensity = exif.yDensity.value_or(density.yDensity);
-  if (exif.perCentimetre) density.densityUnit = *exif.perCentimetre ? DENSITY_PER_CM : DENSITY_PER_INCH;
+  if (exif.perCentimeter) density.densityUnit = *exif.perCentimeter ? DENSITY_PER_CM : DENSITY_PER_INCH;
   if (exif.thumbnail != ExifThumbnail::None) ctx.flags |= CCF_HAS_STAMP;
   if (exif.thumbnail == ExifThumbnail::Jpeg) ctx.flags |= CCF_STAMP_JPEG;
 }

@@ -67,7 +67,7 @@ ExifSummary exifReadResolution(Bytes tiff) {
     const IfdEntry entry = nextEntry(structure, first);
     if (entry.tag == TAG_X_RESOLUTION) readDensity(structure, entry, summary.xDensity);
     if (entry.tag == TAG_Y_RESOLUTION) readDensity(structure, entry, summary.yDensity);
-    if (entry.tag == TAG_RESOLUTION_UNIT) summary.perCentimetre = entry.firstShort() == RESOLUTION_CENTIMETRE;
+    if (entry.tag == TAG_RESOLUTION_UNIT) summary.perCentimeter = entry.firstShort() == RESOLUTION_CENTIMETER;
   }
   if (first.next != 0) summary.thumbnail = exifReadThumbCompression(structure, directoryAt(structure, first.next));
   return summary;

@@ -14,7 +14,7 @@ enum class ExifThumbnail { None, Uncompressed, Jpeg };
 struct ExifSummary {
   std::optional<int32_t> xDensity;
   std::optional<int32_t> yDensity;
-  std::optional<bool> perCentimetre;  // false: per inch
+  std::optional<bool> perCentimeter;  // false: per inch
   ExifThumbnail thumbnail = ExifThumbnail::None;
 };
 

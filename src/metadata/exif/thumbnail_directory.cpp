@@ -93,7 +93,7 @@ Status readResolution(const Directory& directory, uint16_t tag, int32_t& perInch
   Rational stated{};
   TRY_OK(tifReadNumbers(directory.file, *entry, stated));
   const int32_t dots = stated.whole().value_or(0);
-  const bool metric = directory.number(TAG_RESOLUTION_UNIT, RESOLUTION_INCH) == RESOLUTION_CENTIMETRE;
+  const bool metric = directory.number(TAG_RESOLUTION_UNIT, RESOLUTION_INCH) == RESOLUTION_CENTIMETER;
   perInch = metric ? perCmToPerInch(dots) : dots;
   return STATUS_OK;
 }

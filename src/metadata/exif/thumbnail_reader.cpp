@@ -73,6 +73,11 @@ bool pixelsFit(const TiffFile& file, const ThumbIfdInfo& info) {
   return (storedRowBytes(info) * tilesAcross * info.height * planeCount(info)).atMost(file.fileSize);
 }
 
+// Puts a row of one plane between the samples of the other two.
+void thumbInterleavePlanes(Bytes row, uint32_t plane, uint8_t* pixels) {
+  for (size_t x = 0; x < row.size(); ++x) pixels[x * THUMBNAIL_SAMPLES + plane] = row[x];
+}
+
 // Gathers the stored rows into RGB rows that lie `stride` bytes apart.
 class PixelReader {
  public:
@@ -114,14 +119,14 @@ class PixelReader {
     for (uint32_t y = top; y < top + rows; ++y) {
       TRY_OK(strips_.read({row_.data(), stored_}));
       if (info_.ycc) thumbYccToRgb(row_.data(), columns, tables_);
-      placeRow(&pixels_[y * stride_ + left * THUMBNAIL_SAMPLES + plane], columns);
+      placeRow(&pixels_[y * stride_ + left * THUMBNAIL_SAMPLES], plane, columns);
     }
     return strips_.endBlock(uint64_t{storedRows - rows} * stored_);
   }
 
-  void placeRow(uint8_t* target, uint32_t columns) const {
+  void placeRow(uint8_t* target, uint32_t plane, uint32_t columns) const {
     if (info_.planar) {
-      for (size_t x = 0; x < columns; ++x) target[x * THUMBNAIL_SAMPLES] = row_[x];
+      thumbInterleavePlanes(row_.span().first(columns), plane, target);
     } else {
       std::copy_n(row_.data(), columns * THUMBNAIL_SAMPLES, target);
     }

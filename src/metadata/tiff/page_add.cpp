@@ -30,11 +30,11 @@ Status findOrderMark(const TiffFile& file, bool& found) {
 }
 
 // Makes the page current that the new one replaces, precedes or follows.
-Status openNeighbour(TiffFile& file, PageInfo& page) {
+Status openNeighbor(TiffFile& file, PageInfo& page) {
   const bool placed = (page.flags & PLACEMENT_FLAGS) != 0;
   const PageAddress address = PageAddress::of(placed ? page.page : -1, page.flags, page.ifdOffset);
   uint32_t reached = 0;
-  const Status status = tifOpenPageForChange(file, address, &reached);
+  const Status status = tifOpenNearestPageForChange(file, address, reached);
   TRY_OK(status == ERR_SEEK ? ERR_READ : status);
   if (!address.isMetBy(reached)) page.flags &= ~PLACEMENT_FLAGS;
 
@@ -44,7 +44,7 @@ Status openNeighbour(TiffFile& file, PageInfo& page) {
 
 // Works out the new page's number and its two links without writing anything.
 Status choosePlace(TiffFile& file, PageInfo& page) {
-  TRY_OK(openNeighbour(file, page));
+  TRY_OK(openNeighbor(file, page));
   if ((page.flags & PAGEF_REPLACE) != 0) return tifReadNextOffset(file, file.nextIfd);
   if ((page.flags & PAGEF_INSERT) != 0) {
     file.nextIfd = file.ifdOffset;

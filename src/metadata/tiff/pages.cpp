@@ -45,6 +45,20 @@ Status refuseLoops(TiffFile file) {
   return tifSeekPage(file, page) == ERR_INVALID_FILE ? ERR_INVALID_FILE : STATUS_OK;
 }
 
+Status refuseEmptyDirectory(const TiffFile& file) { return file.entryCount > 0 ? STATUS_OK : ERR_INVALID_FILE; }
+
+Status walkForChange(TiffFile& file, PageAddress address, uint32_t& reached) {
+  TRY_OK(tifOpenHeader(file));
+  TRY_OK(refuseLoops(file));
+  if (address.ifdOffset != 0) {
+    file.linkOffset = 0;
+    TRY_OK(tifCheckIfd(file, address.ifdOffset));
+    TRY_OK(refuseLoops(file));
+  }
+  reached = static_cast<uint32_t>(address.page);
+  return tifSeekPage(file, reached);
+}
+
 }  // namespace
 
 Status tifSeekPage(TiffFile& file, uint32_t& page) {
@@ -59,22 +73,15 @@ Status tifOpenPage(TiffFile& file, PageAddress address) {
   return address.isMetBy(page) ? STATUS_OK : ERR_PAGE_NOT_FOUND;
 }
 
-Status tifOpenPageForChange(TiffFile& file, PageAddress address, uint32_t* reached) {
-  TRY_OK(tifOpenHeader(file));
-  TRY_OK(refuseLoops(file));
-  if (address.ifdOffset != 0) {
-    file.linkOffset = 0;
-    TRY_OK(tifCheckIfd(file, address.ifdOffset));
-    TRY_OK(refuseLoops(file));
-  }
-  auto page = static_cast<uint32_t>(address.page);
-  TRY_OK(tifSeekPage(file, page));
-  if (reached != nullptr) {
-    *reached = page;
-  } else if (!address.isMetBy(page)) {
-    return ERR_PAGE_NOT_FOUND;
-  }
-  return file.entryCount > 0 ? STATUS_OK : ERR_INVALID_FILE;
+Status tifOpenPageForChange(TiffFile& file, PageAddress address) {
+  uint32_t reached = 0;
+  TRY_OK(walkForChange(file, address, reached));
+  return address.isMetBy(reached) ? refuseEmptyDirectory(file) : ERR_PAGE_NOT_FOUND;
+}
+
+Status tifOpenNearestPageForChange(TiffFile& file, PageAddress address, uint32_t& reached) {
+  TRY_OK(walkForChange(file, address, reached));
+  return refuseEmptyDirectory(file);
 }
 
 Status tifFindLink(TiffFile& file, uint32_t* pagesBefore) {

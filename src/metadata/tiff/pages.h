@@ -31,9 +31,11 @@ struct PageAddress {
 Status tifOpenPage(TiffFile& file, PageAddress address);
 
 // The same for those who are about to write, and so stricter: a bad `ifdOffset`, a page that is no valid directory
-// and a loop anywhere in the chain are ERR_INVALID_FILE. When the chain is shorter and `reached` is given, the last
-// page is no failure; `reached` tells which page is current.
-Status tifOpenPageForChange(TiffFile& file, PageAddress address, uint32_t* reached = nullptr);
+// and a loop anywhere in the chain are ERR_INVALID_FILE.
+Status tifOpenPageForChange(TiffFile& file, PageAddress address);
+
+// Likewise, but settles for the last page of a shorter chain. `reached` tells which page is current.
+Status tifOpenNearestPageForChange(TiffFile& file, PageAddress address, uint32_t& reached);
 
 // Follows the chain from the header to the current directory and sets `linkOffset`. ERR_INVALID_FILE when it is not in
 // the chain.

@@ -15,86 +15,82 @@ namespace {
 struct Change {
   const TagNode* node;
   uint32_t position;
+
+  bool overwrites() const { return position != TIFF_AT_END; }
 };
 
 // A page's directory in memory, with the changes planned for it.
-class DirectoryEdit {
- public:
-  explicit DirectoryEdit(TiffFile& file) : file_(file) {}
+struct DirectoryEdit {
+  HeapArray<IfdEntry> entryRoom;
+  HeapArray<Change> changeRoom;
+  size_t entryCount = 0;
+  size_t changeCount = 0;
 
-  Status load(size_t room) {
-    TRY_OK(tifReadNextOffset(file_, file_.nextIfd));
-    entries_ = HeapArray<IfdEntry>::zeroed(file_.entries() + room);
-    changes_ = HeapArray<Change>::zeroed(room);
-    if (!entries_ || !changes_) return ERR_NO_MEMORY;
-    entryCount_ = file_.entries();
-    return tifReadEntries(file_, entries());
-  }
-
-  // Gives the node an entry and its value a place, without writing anything.
-  Status merge(const TagNode& node) {
-    const uint64_t size = tifValueSize(node.type, node.count);
-    if (size > TIFF_MAX_OFFSET) return ERR_BAD_ARGUMENT;
-    Change& change = changes_[changeCount_++];
-    change = {&node, TIFF_AT_END};
-
-    const IfdEntry* old = tifFindEntry(entries(), node.tag);
-    if (old == nullptr) {
-      insertEntry(node.tag);
-      return STATUS_OK;
-    }
-    const bool fits = size > TIFF_INLINE_SIZE && size + size % 2 <= old->valueSize();
-    if (fits && tifOwnsValue(file_, *old)) change.position = old->value;
-    return STATUS_OK;
-  }
-
-  Status commit() {
-    const bool moves = entryCount_ > file_.entries();
-    if (moves && file_.linkOffset == 0) TRY_OK(tifFindLink(file_));
-    IfdBuffer directory;
-    TRY_OK(directory.allocate(entryCount_));
-
-    TRY_OK(writeValues(true));
-    TRY_OK(writeValues(false));
-    uint32_t offset = file_.ifdOffset;
-    TRY_OK(moves ? tifSeekEvenEnd(file_, offset) : tifSeek(file_, offset));
-    TRY_OK(directory.write(file_, entries()));
-    return moves ? tifWriteLink(file_, offset) : STATUS_OK;
-  }
-
- private:
-  std::span<IfdEntry> entries() { return entries_.span().first(entryCount_); }
-
-  void insertEntry(uint16_t tag) {
-    entries_[entryCount_++] = {.tag = tag, .type = 0, .count = 0, .value = 0};
-    const std::span all = entries();
-    const auto place = std::ranges::find_if(all, [&](const IfdEntry& entry) { return entry.tag >= tag; });
-    std::rotate(place, all.end() - 1, all.end());
-  }
-
-  Status writeValues(bool appended) {
-    for (const Change& change : changes_.span().first(changeCount_)) {
-      if ((change.position == TIFF_AT_END) != appended) continue;
-      IfdEntry& entry = *std::ranges::find(entries(), change.node->tag, &IfdEntry::tag);
-      TRY_OK(tifWriteValue(file_, entry, *change.node, change.position));
-    }
-    return STATUS_OK;
-  }
-
-  TiffFile& file_;
-  HeapArray<IfdEntry> entries_;
-  HeapArray<Change> changes_;
-  size_t entryCount_ = 0;
-  size_t changeCount_ = 0;
+  std::span<IfdEntry> entries() const { return entryRoom.span().first(entryCount); }
+  std::span<Change> changes() const { return changeRoom.span().first(changeCount); }
 };
 
-Status setTags(TiffFile& file, const TagNode* list) {
-  DirectoryEdit edit(file);
-  TRY_OK(edit.load(tifCountNodes(list)));
-  for (const TagNode* node = list; node != nullptr; node = node->next) {
-    if (tifIsInForce(*node)) TRY_OK(edit.merge(*node));
+Status loadDirectory(TiffFile& file, size_t nodeCount, DirectoryEdit& edit) {
+  TRY_OK(tifReadNextOffset(file, file.nextIfd));
+  edit.entryRoom = HeapArray<IfdEntry>::zeroed(file.entries() + nodeCount);
+  edit.changeRoom = HeapArray<Change>::zeroed(nodeCount);
+  if (!edit.entryRoom || !edit.changeRoom) return ERR_NO_MEMORY;
+  edit.entryCount = file.entries();
+  return tifReadEntries(file, edit.entries());
+}
+
+// Before the first higher tag; the directory need not be sorted.
+void insertEntry(DirectoryEdit& edit, uint16_t tag) {
+  edit.entryRoom[edit.entryCount++] = {.tag = tag, .type = 0, .count = 0, .value = 0};
+  const std::span entries = edit.entries();
+  const auto place = std::ranges::find_if(entries, [&](const IfdEntry& entry) { return entry.tag >= tag; });
+  std::rotate(place, entries.end() - 1, entries.end());
+}
+
+// Gives the node an entry and its value a place, without writing anything.
+Status tifMergeEntry(const TiffFile& file, DirectoryEdit& edit, const TagNode& node) {
+  const uint64_t size = tifValueSize(node.type, node.count);
+  if (size > TIFF_MAX_OFFSET) return ERR_BAD_ARGUMENT;
+  const IfdEntry* old = tifFindEntry(edit.entries(), node.tag);
+  const bool fits = old && size > TIFF_INLINE_SIZE && size + size % 2 <= old->valueSize();
+  edit.changeRoom[edit.changeCount++] = {&node, fits && tifOwnsValue(file, *old) ? old->value : TIFF_AT_END};
+  if (!old) insertEntry(edit, node.tag);
+  return STATUS_OK;
+}
+
+// An old value is given up only when the disk has taken everything that is appended.
+Status writeValues(const TiffFile& file, const DirectoryEdit& edit) {
+  for (const bool overwriting : {false, true}) {
+    for (const Change& change : edit.changes()) {
+      if (change.overwrites() != overwriting) continue;
+      IfdEntry& entry = *std::ranges::find(edit.entries(), change.node->tag, &IfdEntry::tag);
+      TRY_OK(tifWriteValue(file, entry, *change.node, change.position));
+    }
   }
-  return edit.commit();
+  return STATUS_OK;
+}
+
+// A directory that has grown moves to the end of the file. Whatever else can fail is done before the first write.
+Status tifRewriteIfd(TiffFile& file, const DirectoryEdit& edit) {
+  const bool moves = edit.entryCount > file.entries();
+  if (moves && file.linkOffset == 0) TRY_OK(tifFindLink(file));
+  IfdBuffer directory;
+  TRY_OK(directory.allocate(edit.entryCount));
+
+  TRY_OK(writeValues(file, edit));
+  uint32_t offset = file.ifdOffset;
+  TRY_OK(moves ? tifSeekEvenEnd(file, offset) : tifSeek(file, offset));
+  TRY_OK(directory.write(file, edit.entries()));
+  return moves ? tifWriteLink(file, offset) : STATUS_OK;
+}
+
+Status setTags(TiffFile& file, const TagNode* list) {
+  DirectoryEdit edit;
+  TRY_OK(loadDirectory(file, tifCountNodes(list), edit));
+  for (const TagNode* node = list; node != nullptr; node = node->next) {
+    if (tifIsInForce(*node)) TRY_OK(tifMergeEntry(file, edit, *node));
+  }
+  return tifRewriteIfd(file, edit);
 }
 
 }  // namespace
@@ -113,9 +109,9 @@ Status doSetComment(int32_t handle, const SetCommentRequest& request) {
   TagNode nodes[std::size(TIFF_COMMENT_TAGS)];
   TagNode* list = nullptr;
   for (uint32_t id = std::size(nodes); id-- > 0;) {
-    const auto text = commentText(request.commentTable, id);
-    if (text.empty()) continue;
-    nodes[id] = tifNode(TIFF_COMMENT_TAGS[id], TIFF_ASCII, static_cast<uint32_t>(text.size()), text.data());
+    const std::optional<TagNode> node = commentNode(request.commentTable, id);
+    if (!node) continue;
+    nodes[id] = *node;
     nodes[id].next = list;
     list = &nodes[id];
   }

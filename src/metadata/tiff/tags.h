@@ -115,8 +115,8 @@ enum TiffPhotometric : uint16_t {
 
 enum TiffOrientation : uint16_t { ORIENTATION_TOP_LEFT = 1 };
 enum TiffPlanarConfiguration : uint16_t { PLANAR_CHUNKY = 1, PLANAR_SEPARATE = 2 };
-enum TiffResolutionUnit : uint16_t { RESOLUTION_NONE = 1, RESOLUTION_INCH = 2, RESOLUTION_CENTIMETRE = 3 };
-enum TiffYccPositioning : uint16_t { POSITIONING_CENTRED = 1, POSITIONING_COSITED = 2 };
+enum TiffResolutionUnit : uint16_t { RESOLUTION_NONE = 1, RESOLUTION_INCH = 2, RESOLUTION_CENTIMETER = 3 };
+enum TiffYccPositioning : uint16_t { POSITIONING_CENTERED = 1, POSITIONING_COSITED = 2 };
 enum TiffJpegProcess : uint16_t { JPEG_PROC_BASELINE = 1, JPEG_PROC_LOSSLESS = 14 };
 
 }  // namespace zokap
