@@ -42,4 +42,7 @@ function(zokap_test name)
   # Tests spend their time in the layers, and compile twice as fast like this.
   target_compile_options(${name}_test PRIVATE -O1)
   add_test(NAME ${name} COMMAND ${name}_test --gtest_brief=1)
+  if(CMAKE_CROSSCOMPILING) # scripts/wine32 may lose the exit code
+    set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "  PASSED  " FAIL_REGULAR_EXPRESSION ": Failure|  FAILED  ")
+  endif()
 endfunction()

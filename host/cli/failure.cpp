@@ -27,7 +27,7 @@ constexpr Meaning MEANINGS[] = {
     MEANS(ERR_WRITE, "writing failed; check the free space on the disk"),
     MEANS(ERR_READ, "the file is empty, cut short or unreadable"),
     MEANS(ERR_NO_FILE_NAME, "no file was named"),
-    MEANS(ERR_INVALID_FILE, "not a JPEG, KELM or JPEG-in-TIFF file that this command takes, or a damaged one"),
+    MEANS(ERR_INVALID_FILE, "damaged, or not a file that this command takes; give a JPEG, KELM or JPEG-in-TIFF file"),
     MEANS(ERR_FILE_OPEN, "the file cannot be opened; check its name and permissions"),
     MEANS(ERR_INVALID_VALUE, "a size or layout is unusable"),
     MEANS(ERR_UNSUPPORTED_SAMPLING, "the thumbnail's sampling is not supported"),
@@ -38,7 +38,8 @@ constexpr Meaning MEANINGS[] = {
           "the format or depth does not take this quality; use 2 to 255, or 0 for lossless JPEG, "
           "which 16 bits require"),
     MEANS(ERR_BAD_BITS_PER_PIXEL, "the format does not take this depth; try a jpeg format"),
-    MEANS(ERR_BUFFER_SHORT, "the file ends before any image data; it is cut short, or no image file at all"),
+    MEANS(ERR_BUFFER_SHORT,
+          "the file ends too soon: it is cut short or no image at all; check it, or get a complete copy"),
     MEANS(ERR_BAD_QUANT_SCALE, "the quality is out of range"),
     MEANS(ERR_BAD_FORMAT, "the format cannot be written"),
     MEANS(ERR_UNSUPPORTED_LAYOUT, "the pixel layout is not supported"),

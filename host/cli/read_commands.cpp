@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "formats.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "owned_bitmap.h"
 #include "picture.h"
@@ -41,6 +42,11 @@ ImageInfoRecord describePage(const Arguments& arguments) {
     warn(arguments.file, "there is no page " + std::to_string(arguments.page) + "; this is the last one");
   }
   return record;
+}
+
+// Sequential KELM data simply runs to the end of its file.
+bool marksItsEnd(const ImageInfoRecord& record) {
+  return (record.format != FMT_KELM && record.format != FMT_TIFF_KELM) || (record.infoFlags & INFOF_PROGRESSIVE) != 0;
 }
 
 struct Loading {
@@ -131,6 +137,7 @@ void load(const Arguments& arguments) {
   const PictureShape shape{record.width, record.height, record.bitsPerPixel};
   OutputFile output(arguments.picture, OutputFile::Mode::Replace);
   OwnedBitmap bitmap(shape.bitmap());
+  InputFile input;
   bool complete = false;
   {
     Loading loading{{output.path(), arguments.picture, shape, record.colorOrder},
@@ -142,9 +149,10 @@ void load(const Arguments& arguments) {
                         .userData = &loading,
                         .options = optionsOf(arguments),
                         .readBufferSize = READ_BUFFER_SIZE,
-                        .info = &record};
+                        .info = &record,
+                        .hostRecord = input.record()};
     loading.transfer.finish(EXPORT(fltLoad)(&request));
-    complete = loading.lastPass && loading.endRow == record.height;
+    complete = loading.lastPass && loading.endRow == record.height && !(input.ranOut() && marksItsEnd(record));
     const std::vector<uint8_t> black(bitmap.bytesPerLine);
     while (loading.endRow < record.height) loading.write(record, loading.endRow, black.data());
     loading.picture.close();

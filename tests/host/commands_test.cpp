@@ -130,12 +130,17 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
 }
 
 TEST_F(Commands, DataThatEndsEarlyGivesAWarningAndAWholePicture) {
-  for (const std::string options : {"--passes 0", "--passes 5"}) {
-    zokap("save color.ppm file --format jpeg-444 --quality 5 " + options);
-    dir.run("head -c 3000 file >cut");
+  const std::pair<std::string, std::string> cases[] = {{"jpeg-444", "3000"},
+                                                       {"jpeg-444", "-20"},
+                                                       {"jpeg-444 --passes 5", "3000"},
+                                                       {"jpeg-444 --passes 5", "-20"},
+                                                       {"kelm", "3000"}};
+  for (const auto& [format, kept] : cases) {
+    zokap("save color.ppm file --quality 5 --format " + format);
+    dir.run("head -c " + kept + " file >cut");
     const auto outcome = attempt("load cut back.ppm");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.err, HasSubstr("cut: warning: the data ends early"));
+    EXPECT_THAT(outcome.err, HasSubstr("cut: warning: the data ends early")) << format << " " << kept;
     EXPECT_EQ(test::readFile(dir / "back.ppm").size(), test::readFile(dir / "color.ppm").size());
   }
 }
