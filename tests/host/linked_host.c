@@ -1,0 +1,4 @@
+#include <stdio.h>
+#include <zokap/filter.h>
+
+int main(void) { return printf("answer %d\n", (int)fltLoad(NULL)) < 0; }
