@@ -53,6 +53,9 @@ void swapBytes(uint8_t* a, uint8_t* b, uint32_t count) {
   std::swap_ranges(a, a + count, b);
 }
 
+// A middle row is work only when it is mirrored.
+uint32_t pairCount(const BitmapRecord* bitmap, bool mirror) { return (bmpHeight(bitmap) + (mirror ? 1 : 0)) / 2; }
+
 // Only the table's entries change places. The middle row is no unit of progress.
 Status exchangePackedRows(BitmapRecord* bitmap, bool mirror, Progress progress) {
   const uint32_t height = bmpHeight(bitmap);
@@ -66,27 +69,57 @@ Status exchangePackedRows(BitmapRecord* bitmap, bool mirror, Progress progress) 
   return height % 2 != 0 ? mirrorIfAsked(height / 2) : STATUS_OK;
 }
 
-Status exchangePlainRows(BitmapRecord* bitmap, bool mirror, uint32_t pairs, Progress progress) {
-  const BitmapLock lock(bitmap);
-  WorkRow upper;
-  WorkRow lower;
-  TRY_OK(upper.attach(bitmap));
-  TRY_OK(lower.attach(bitmap));
-  const auto fetch = [&](WorkRow& row, uint32_t y) {
-    TRY_OK(row.load(y));
-    if (mirror) mirrorRow(bitmap, row.pixels());
-    return STATUS_OK;
-  };
-  return repeat(pairs, progress, [&](uint32_t top) {
-    const uint32_t bottom = bmpHeight(bitmap) - 1 - top;
-    TRY_OK(fetch(upper, top));
-    if (bottom == top) return upper.store();
-    TRY_OK(fetch(lower, bottom));
-    swapBytes(upper.pixels(), lower.pixels(), bitmap->bytesPerLine);
-    TRY_OK(upper.store());
-    return lower.store();
-  });
-}
+// Exchanges rows from both ends inwards, a pair at a time. A middle row pairs with itself.
+class PairExchanger {
+ public:
+  PairExchanger(BitmapRecord* bitmap, bool mirror) : bitmap_(bitmap), lock_(bitmap), mirror_(mirror) {}
+
+  Status run(Progress progress) {
+    TRY_OK(upper_.attach(bitmap_));
+    TRY_OK(lower_.attach(bitmap_));
+    return repeat(pairCount(bitmap_, mirror_), progress, [this](uint32_t top) {
+      TRY_OK(exchange(top));
+      ++pairsDone_;
+      return STATUS_OK;
+    });
+  }
+
+  // Takes back what `run` has done, as far as the storage lets it.
+  void undo() {
+    while (pairsDone_ > 0) ignore(exchange(--pairsDone_));
+  }
+
+ private:
+  Status exchange(uint32_t top) {
+    const uint32_t bottom = bmpHeight(bitmap_) - 1 - top;
+    TRY_OK(upper_.load(top));
+    if (bottom == top) {
+      mirrorRow(bitmap_, upper_.pixels());
+      return upper_.store();
+    }
+    TRY_OK(lower_.load(bottom));
+    const Status result = swapAndStore();
+    if (result != STATUS_OK) ignore(swapAndStore());  // else one row would be there twice and the other lost
+    return result;
+  }
+
+  Status swapAndStore() {
+    if (mirror_) {
+      mirrorRow(bitmap_, upper_.pixels());
+      mirrorRow(bitmap_, lower_.pixels());
+    }
+    swapBytes(upper_.pixels(), lower_.pixels(), bitmap_->bytesPerLine);
+    TRY_OK(upper_.store());
+    return lower_.store();
+  }
+
+  BitmapRecord* bitmap_;
+  BitmapLock lock_;
+  bool mirror_;
+  WorkRow upper_;
+  WorkRow lower_;
+  uint32_t pairsDone_ = 0;
+};
 
 Status reverseRows(BitmapRecord* bitmap) {
   if (!bmpHasFlag(bitmap, BMF_PACKED)) return changeRows(bitmap, [&](uint8_t* row) { mirrorRow(bitmap, row); });
@@ -97,11 +130,17 @@ Status reverseRows(BitmapRecord* bitmap) {
 }  // namespace
 
 Status geoExchangeRows(BitmapRecord* bitmap, bool mirror, uint32_t progressStart, uint32_t progressEnd) {
-  // A middle row pairs with itself, which is work only when it is mirrored.
-  const uint32_t pairs = (bmpHeight(bitmap) + (mirror ? 1 : 0)) / 2;
-  const Progress progress(pairs, progressStart, progressEnd);
+  const Progress progress(pairCount(bitmap, mirror), progressStart, progressEnd);
   if (bmpHasFlag(bitmap, BMF_PACKED)) return exchangePackedRows(bitmap, mirror, progress);
-  return exchangePlainRows(bitmap, mirror, pairs, progress);
+  return PairExchanger(bitmap, mirror).run(progress);
+}
+
+Status geoExchangeRowsOrUndo(BitmapRecord* bitmap, bool mirror) {
+  if (bmpHasFlag(bitmap, BMF_PACKED)) return geoExchangeRows(bitmap, mirror);
+  PairExchanger exchanger(bitmap, mirror);
+  const Status result = exchanger.run(Progress(pairCount(bitmap, mirror)));
+  if (result != STATUS_OK) exchanger.undo();
+  return result;
 }
 
 Status geoFlip(BitmapRecord* bitmap) {

@@ -21,6 +21,9 @@ Status geoReverseAsViewed(BitmapRecord* bitmap);
 Status geoExchangeRows(BitmapRecord* bitmap, bool mirror, uint32_t progressStart = 0,
                        uint32_t progressEnd = PROGRESS_DONE);
 
+// The same, but after a failure the rows done so far go back, unless they are packed.
+Status geoExchangeRowsOrUndo(BitmapRecord* bitmap, bool mirror);
+
 // Copies a block of rows, each padded to 4 bytes, into another one, turned by 180 degrees.
 Status geoCopyRowsReversed(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height, int32_t bits);
 

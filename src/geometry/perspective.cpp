@@ -37,7 +37,7 @@ Status changeCopy(DraftBitmap& copy, BitmapRecord* source, uint32_t owned, Chang
 // A flip, or with `mirror` a half turn, that is taken back when the host's hook refuses it.
 Status exchangeUnlessRefused(BitmapRecord* bitmap, bool mirror) {
   const BitmapLock lock(bitmap);
-  TRY_OK(geoExchangeRows(bitmap, mirror));
+  TRY_OK(geoExchangeRowsOrUndo(bitmap, mirror));
   const Status answer = mirror
                             ? thrCallHook(thrHookTable.geoHookRotate, bitmap, bitmap->width, bitmap->height, HALF_TURN)
                             : thrCallHook(thrHookTable.geoHookFlip, bitmap);

@@ -1,5 +1,5 @@
 // Stores a bitmap's pixels in another view perspective, so that it shows the same image. No progress is reported.
-// A failure leaves the source and its code as they were, unless its swap file fails half way, and no target behind.
+// A failure leaves no target behind, and the source and its code as they were, as far as a failing swap file allows.
 #pragma once
 
 #include <cstdint>

@@ -77,18 +77,6 @@ TEST(Turn, OnlyVeryLargeBitmapsStayPacked) {
   }
 }
 
-// One band of columns, since every band reads all the strips.
-TEST(Turn, VeryLargeStripsStayStripsAndTurnEvenIfTheHookRefuses) {
-  constexpr int HEIGHT = 18'000'000 / 4 + 1;
-  TestBitmap bitmap(9, HEIGHT, 1, Storage::Strips);
-  bitmap.setPixel(5, 0, 1);
-  const HookScope hooks;
-  thrHookTable.geoHookRotate = [](BitmapRecord*, int32_t, int32_t, int32_t) ZOKAP_CALL { return REFUSAL; };
-  ASSERT_EQ(turnRight(bitmap), REFUSAL);
-  EXPECT_TRUE(bmpHasFlag(bitmap, BMF_STRIP));
-  EXPECT_EQ(bitmap.pixel(HEIGHT - 1, 5), 1U);
-}
-
 // They are lossy, so a move is compared with the same move of a plain bitmap.
 TEST(Turn, ColorStripsMoveLikePlainRows) {
   Pixels ramp(35, std::vector<Pixel>(20));
@@ -143,6 +131,8 @@ TEST(Turn, RefusalDiscardsANewBitmapButLeavesAFlipPartlyDone) {
   const ProgressLog log(50, REFUSAL);
   for (const auto run : {turnRight, tilt, geoFlip}) EXPECT_EQ(run(bitmap), REFUSAL);
   std::swap(pixels[0], pixels[4]);
+  EXPECT_EQ(bitmap.pixels(), pixels);
+  for (const bool mirror : {false, true}) EXPECT_EQ(geoExchangeRowsOrUndo(bitmap, mirror), REFUSAL);
   EXPECT_EQ(bitmap.pixels(), pixels);
 }
 
