@@ -113,6 +113,12 @@ int32_t storageForm(const BitmapRecord* bitmap) {
 
 }  // namespace
 
+uint8_t* bmpCreateByteTable() {
+  auto* table = static_cast<uint8_t*>(gmemAlloc(BYTE_TABLE_SIZE));
+  if (table) std::iota(table, table + BYTE_TABLE_SIZE, uint8_t{0});
+  return table;
+}
+
 Status bmpAllocate(BitmapRecord* bitmap, uint32_t storageType) {
   // `dataSize` is no guide: it may still be that of compressed storage which the record had before.
   TRY_OK(bmpCheckSize(bitmap->width, bitmap->height, bitmap->bitsPerPixel));
@@ -124,9 +130,8 @@ Status bmpAllocate(BitmapRecord* bitmap, uint32_t storageType) {
   const uint32_t type = typeForDepth(storageType, bitmap->bitsPerPixel);
   if (std::ranges::find(STORAGE_TYPES, type) == STORAGE_TYPES.end()) return ERR_BAD_ARGUMENT;
 
-  bitmap->byteTable = static_cast<uint8_t*>(gmemAlloc(BYTE_TABLE_SIZE));
+  bitmap->byteTable = bmpCreateByteTable();
   if (!bitmap->byteTable) return ERR_NO_MEMORY;
-  std::iota(bitmap->byteTable, bitmap->byteTable + BYTE_TABLE_SIZE, uint8_t{0});
 
   const uint32_t flags = allocatePixels(bitmap, type);
   if (flags == 0) {

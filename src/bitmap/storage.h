@@ -46,4 +46,7 @@ Status bmpSetHeight(BitmapRecord* bitmap, int32_t height);
 // Recounts `dataSize`: the runs of packed rows, the compressed bytes of strips, else the bytes of all rows.
 Status bmpUpdateDataSize(BitmapRecord* bitmap);
 
+// The identity table that a record gets with its storage. Null without memory; gmemFree releases it.
+uint8_t* bmpCreateByteTable();
+
 }  // namespace zokap

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "bitmap/sizes.h"
-#include "runtime/owners.h"
 
 namespace zokap {
 namespace {
@@ -21,6 +20,7 @@ constexpr auto SPREAD_SAMPLES = [] {
   return table;
 }();
 
+// Adds a row as pixel `position` of every unit. Position 0 starts afresh and clears the other pixels.
 template <int Bits, class Word>
 void gather(uint8_t* units, const uint8_t* row, uint32_t width, uint32_t position) {
   const auto bytes = static_cast<size_t>(bmpTouchedBytes(width, Bits));
@@ -41,30 +41,34 @@ void geoPutColumnRaw(uint8_t* block, const uint8_t* units, uint32_t column, uint
   });
 }
 
-size_t geoGatherBytes(uint32_t width, int32_t bits) {
-  return static_cast<size_t>(bmpTouchedBytes(width, static_cast<uint32_t>(bits))) * geoColumnWidth(bits);
+Status ColumnGatherer::prepare(uint32_t width, uint32_t height, int32_t bits) {
+  width_ = width;
+  height_ = height;
+  bits_ = bits;
+  if (geoColumnWidth(bits) == 1) return STATUS_OK;
+  units_ = HeapArray<uint8_t>::zeroed(CheckedSize(bmpTouchedBytes(width, static_cast<uint32_t>(bits))) *
+                                      geoColumnWidth(bits));
+  return units_ ? STATUS_OK : ERR_NO_MEMORY;
 }
 
-void geoGatherRow(uint8_t* units, const uint8_t* row, uint32_t width, int32_t bits, uint32_t position) {
-  (bits == 1 ? gather<1, uint64_t> : gather<4, uint16_t>)(units, row, width, position);
+const uint8_t* ColumnGatherer::add(const uint8_t* row, uint32_t column) {
+  if (!units_) return row;
+  const uint32_t position = column % geoColumnWidth(bits_);
+  (bits_ == 1 ? gather<1, uint64_t> : gather<4, uint16_t>)(units_.data(), row, width_, position);
+  return position + 1 == geoColumnWidth(bits_) || column + 1 == height_ ? units_.data() : nullptr;
 }
 
 Status geoTransposeBits(const uint8_t* source, uint8_t* target, bool reverse, uint32_t width, uint32_t height,
                         int32_t bits) {
   const auto sourceStride = static_cast<size_t>(bmpLineBytes(width, static_cast<uint32_t>(bits)));
   const auto targetStride = static_cast<size_t>(bmpLineBytes(height, static_cast<uint32_t>(bits)));
-  const uint32_t columnWidth = geoColumnWidth(bits);
-  HeapArray<uint8_t> gathered;
-  if (columnWidth > 1) {
-    gathered = HeapArray<uint8_t>::zeroed(geoGatherBytes(width, bits));
-    if (!gathered) return ERR_NO_MEMORY;
-  }
+  ColumnGatherer gatherer;
+  TRY_OK(gatherer.prepare(width, height, bits));
 
   for (uint32_t column = 0; column < height; ++column) {
     const uint8_t* row = source + (reverse ? height - 1 - column : column) * sourceStride;
-    if (gathered) geoGatherRow(gathered.data(), row, width, bits, column % columnWidth);
-    if ((column + 1) % columnWidth == 0 || column + 1 == height) {
-      geoPutColumnRaw(target, gathered ? gathered.data() : row, column, width, bits, targetStride, !reverse);
+    if (const uint8_t* units = gatherer.add(row, column)) {
+      geoPutColumnRaw(target, units, column, width, bits, targetStride, !reverse);
     }
   }
   return STATUS_OK;

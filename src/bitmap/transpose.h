@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bitmap/pixels.h"
+#include "runtime/owners.h"
 #include "runtime/status.h"
 
 namespace zokap {
@@ -27,11 +28,21 @@ void geoPutColumnUnit(uint8_t* row, uint32_t column, const uint8_t* units, uint3
 void geoPutColumnRaw(uint8_t* block, const uint8_t* units, uint32_t column, uint32_t count, int32_t bits, size_t stride,
                      bool upward);
 
-// The size of the column buffer in which geoGatherRow collects 1-bit or 4-bit rows of `width` pixels.
-size_t geoGatherBytes(uint32_t width, int32_t bits);
+// Makes column buffers of rows. At 1 and 4 bits several rows go into one; at other depths a row is one already.
+class ColumnGatherer {
+ public:
+  // For `height` rows of `width` pixels.
+  Status prepare(uint32_t width, uint32_t height, int32_t bits);
 
-// Adds a row as pixel `position` of every byte of that buffer. Position 0 starts afresh and clears the other pixels.
-void geoGatherRow(uint8_t* units, const uint8_t* row, uint32_t width, int32_t bits, uint32_t position);
+  // Takes the rows in the order of their columns. Answers the buffer that is now to be written, or null.
+  const uint8_t* add(const uint8_t* row, uint32_t column);
+
+ private:
+  HeapArray<uint8_t> units_;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  int32_t bits_ = 0;
+};
 
 // Turns `height` rows of `width` pixels into `width` rows of `height` pixels, both padded to 4 bytes: with row 0 on
 // top, counter-clockwise, or clockwise for `reverse`. The target's padding is not written.

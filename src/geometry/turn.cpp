@@ -66,24 +66,20 @@ Status turnByBands(const QuarterTurn& turn, Progress progress) {
   return STATUS_OK;
 }
 
-// For any source. At 1 and 4 bits, rows are gathered until they make a column of whole bytes.
+// For any source.
 Status turnByColumns(const QuarterTurn& turn, Progress progress) {
-  const int32_t bits = turn.source->bitsPerPixel;
   const uint32_t length = bmpWidth(turn.source);
   const uint32_t columns = bmpWidth(turn.target);
-  const uint32_t group = geoColumnWidth(bits);
   WorkRow row;
+  ColumnGatherer gatherer;
   TRY_OK(row.attach(turn.source));
-  HeapArray<uint8_t> gathered;
-  if (group > 1) gathered = HeapArray<uint8_t>::zeroed(geoGatherBytes(length, bits));
-  if (group > 1 && !gathered) return ERR_NO_MEMORY;
+  TRY_OK(gatherer.prepare(length, columns, turn.source->bitsPerPixel));
 
   TRY_OK(progress.begin());
   for (uint32_t column = 0; column < columns; ++column) {
     TRY_OK(row.load(turn.sourceRow(column)));
-    if (gathered) geoGatherRow(gathered.data(), row.pixels(), length, bits, column % group);
-    if ((column + 1) % group == 0 || column + 1 == columns) {
-      TRY_OK(geoPutColumn(turn.target, gathered ? gathered.data() : row.pixels(), column, length, !turn.clockwise));
+    if (const uint8_t* units = gatherer.add(row.pixels(), column)) {
+      TRY_OK(geoPutColumn(turn.target, units, column, length, !turn.clockwise));
     }
     TRY_OK(progress.advance());
   }

@@ -14,8 +14,8 @@ struct Screen {
   uint32_t reservedColors;  // the static ones among them, half at each end
   int32_t widthInPixels;
   int32_t heightInPixels;
-  int32_t widthInMillimetres;
-  int32_t heightInMillimetres;
+  int32_t widthInMillimeters;
+  int32_t heightInMillimeters;
 };
 
 Screen describeScreen();

@@ -52,7 +52,7 @@ TEST(Palette, EntriesAreReplacedWithinBounds) {
 
 TEST(Palette, OnlyAPaletteScreenHasOneToCopy) {
   EXPECT_EQ(palCopySystem(), nullptr);
-  EXPECT_GT(platform::describeScreen().widthInMillimetres, 0);
+  EXPECT_GT(platform::describeScreen().widthInMillimeters, 0);
   const Quads colors{rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9)};
   const PaletteScreen screen(colors, 2);
   const PaletteHandle copy = palCopySystem();

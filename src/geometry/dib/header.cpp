@@ -101,8 +101,8 @@ Status dibSetPalette(BitmapRecord* bitmap, const DibHeader& header) {
 
 void dibSetAttributes(BitmapRecord* bitmap, const DibHeader& header) {
   const platform::Screen screen = platform::describeScreen();
-  bitmap->xResolution = dotsPerInch(header.xPixelsPerMeter, screen.widthInPixels, screen.widthInMillimetres);
-  bitmap->yResolution = dotsPerInch(header.yPixelsPerMeter, screen.heightInPixels, screen.heightInMillimetres);
+  bitmap->xResolution = dotsPerInch(header.xPixelsPerMeter, screen.widthInPixels, screen.widthInMillimeters);
+  bitmap->yResolution = dotsPerInch(header.yPixelsPerMeter, screen.heightInPixels, screen.heightInMillimeters);
   bitmap->colorOrder = bitmap->bitsPerPixel <= MAX_PALETTE_BITS || dibHasRgbOrder(header) ? ORDER_RGB : ORDER_BGR;
   bitmap->viewPerspective = header.topDown ? VP_TOP_LEFT : VP_BOTTOM_LEFT;
 }

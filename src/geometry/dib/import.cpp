@@ -1,8 +1,7 @@
 #include "geometry/dib/import.h"
 
-#include <numeric>
-
 #include "bitmap/record.h"
+#include "bitmap/storage.h"
 #include "geometry/dib/bit_fields.h"
 #include "geometry/dib/locked_block.h"
 #include "geometry/dib/payload.h"
@@ -23,9 +22,8 @@ Status describeRows(BitmapRecord* bitmap, DibHeader header, MutableBytes rows) {
   if (header.planes != 1 || !isDibDepth(header.bits)) return ERR_UNSUPPORTED;
   TRY_OK(dibCheckPayload(header, rows.size()));
   if (!std::in_range<uint32_t>(header.payloadOffset)) return ERR_NO_MEMORY;
-  GlobalPtr<uint8_t> byteTable(static_cast<uint8_t*>(gmemAlloc(BYTE_TABLE_SIZE)));
+  GlobalPtr<uint8_t> byteTable(bmpCreateByteTable());
   if (!byteTable) return ERR_NO_MEMORY;
-  std::iota(byteTable.get(), byteTable.get() + BYTE_TABLE_SIZE, uint8_t{0});
   TRY_OK(bmpInit(bitmap, header.width, header.height, header.bits));
   TRY_OK(dibSetPalette(bitmap, header));
 

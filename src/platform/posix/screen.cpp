@@ -4,7 +4,7 @@ namespace zokap::platform {
 
 // There is no display to ask. This one shows true colour at 96 dots per inch.
 constexpr Screen HEADLESS_SCREEN{
-    .widthInPixels = 1920, .heightInPixels = 960, .widthInMillimetres = 508, .heightInMillimetres = 254};
+    .widthInPixels = 1920, .heightInPixels = 960, .widthInMillimeters = 508, .heightInMillimeters = 254};
 
 Screen describeScreen() { return madeUpScreen ? madeUpScreen->screen : HEADLESS_SCREEN; }
 

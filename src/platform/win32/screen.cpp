@@ -30,8 +30,8 @@ Screen describeScreen() {
           .reservedColors = static_cast<uint32_t>(context.capability(NUMRESERVED)),
           .widthInPixels = context.capability(HORZRES),
           .heightInPixels = context.capability(VERTRES),
-          .widthInMillimetres = context.capability(HORZSIZE),
-          .heightInMillimetres = context.capability(VERTSIZE)};
+          .widthInMillimeters = context.capability(HORZSIZE),
+          .heightInMillimeters = context.capability(VERTSIZE)};
 }
 
 uint32_t getSystemPaletteEntries(uint32_t first, std::span<PaletteEntry> entries) {
