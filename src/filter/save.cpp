@@ -133,11 +133,11 @@ Status savePlainFile(CodecContext& ctx, HostRows& host, SaveRequest& request, Fi
 Status savePage(CodecContext& ctx, HostRows& host, SaveRequest& request, File& file) {
   TiffFile container;
   TRY_OK(tifOpenForWrite(request.fileName, file, container, request.pageInfo, request.saveFlags));
-  const bool isNew = (container.flags & TIFW_NEW_FILE) != 0;
+  tifChooseByteOrder(container, request.saveFlags2);
   ctx.tiff = {.tiffStart = container.fileSize,
               .tiffNextIfd = container.nextIfd,
-              .pageIndex = static_cast<uint16_t>(std::min<uint32_t>(container.pageNumber, UINT16_MAX)),
-              .bigEndian = isNew ? (request.saveFlags2 & SAVEF2_MOTOROLA) != 0 : container.bigEndian(),
+              .pageNumber = static_cast<uint16_t>(std::min<uint32_t>(container.pageNumber, UINT16_MAX)),
+              .tiffByteOrder = container.byteOrder,
               .tagList = request.tagList};
   TRY_OK(codeStrips(ctx, host, file.handle()));
   return tifLinkPage(container);

@@ -142,7 +142,7 @@ void PageDescription::addCallerTags() {
     layout_.addTag(*node, DirectoryLayout::Rounding::Even);
     numbered = numbered || node->tag == TAG_PAGE_NUMBER;
   }
-  if (!numbered) layout_.addEntry(tifShortPairEntry(TAG_PAGE_NUMBER, ctx_.tiff.pageIndex, 0));
+  if (!numbered) layout_.addEntry(tifShortPairEntry(TAG_PAGE_NUMBER, ctx_.tiff.pageNumber, 0));
 }
 
 // What follows the last value is the shared tables or the one whole stream. Its length is filled in later.

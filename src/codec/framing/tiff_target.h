@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
+#include "metadata/tiff/tiff_file.h"
+
 namespace zokap {
 
 struct TiffTarget {
   // Set by the worker.
   uint32_t tiffStart = 0;  // Where the directory begins; 0 for a new file, whose header comes first.
   uint32_t tiffNextIfd = 0;
-  uint16_t pageIndex = 0;  // The PageNumber, from 0.
-  bool bigEndian = false;
+  uint16_t pageNumber = 0;  // From 0.
+  uint8_t tiffByteOrder = TIFF_LITTLE_ENDIAN;
   const TagNode* tagList = nullptr;
 
   // Left by tifStartContainer for tifWriteStripTables.
@@ -20,6 +22,8 @@ struct TiffTarget {
   uint32_t tiffOffsetsPos = 0;  // The arrays, or with one strip the value fields of their entries.
   uint32_t tiffCountsPos = 0;
   uint32_t streamLengthPos = 0;  // The value field of JPEGInterchangeFormatLength; 0 when the page has none.
+
+  bool bigEndian() const { return tiffByteOrder == TIFF_BIG_ENDIAN; }
 };
 
 }  // namespace zokap

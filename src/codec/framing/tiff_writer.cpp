@@ -13,12 +13,12 @@ uint32_t outputPosition(const CodecContext& ctx) { return static_cast<uint32_t>(
 Status writeLongsAt(CodecContext& ctx, uint32_t position, std::span<const uint32_t> values) {
   TRY(bufOutputSeek(ctx.output, static_cast<int32_t>(position)));
   const TagNode node = tifNode(0, TIFF_LONG, static_cast<uint32_t>(values.size()), values.data());
-  return tifOutputValues(ctx.output, node, ctx.tiff.bigEndian);
+  return tifOutputValues(ctx.output, node, ctx.tiff.bigEndian());
 }
 
 Status moveToDirectory(CodecContext& ctx) {
   if (ctx.tiff.tiffStart != 0) return bufOutputSeek(ctx.output, static_cast<int32_t>(ctx.tiff.tiffStart));
-  const TiffHeader header = tifNewHeader(ctx.tiff.bigEndian);
+  const TiffHeader header = tifNewHeader(ctx.tiff.bigEndian());
   return bufWrite(ctx.output, {reinterpret_cast<const uint8_t*>(&header), sizeof header});
 }
 
@@ -37,7 +37,7 @@ Status tifWriteContainerIfd(CodecContext& ctx, bool separateTables) {
   PageDescription page(ctx, separateTables);
   DirectoryLayout& layout = page.layout();
   TRY(page.layOut(outputPosition(ctx)));
-  TRY(layout.write(ctx.output, tiff.tiffNextIfd, tiff.bigEndian));
+  TRY(layout.write(ctx.output, tiff.tiffNextIfd, tiff.bigEndian()));
 
   tiff.tiffOffsetsPos = layout.valuePosition(page.offsetsTag());
   tiff.tiffCountsPos = layout.valuePosition(page.countsTag());

@@ -116,7 +116,7 @@ Status writeImagePart(const SaveRequest& request, const char* name) {
   File stream;
   TiffFile file;
   TRY_OK(openBody(name, stream, file, 0));
-  if ((request.saveFlags2 & SAVEF2_MOTOROLA) != 0) file.byteOrder = TIFF_BIG_ENDIAN;
+  tifChooseByteOrder(file, request.saveFlags2);
   return exifWriteImageIfd(file, request);
 }
 

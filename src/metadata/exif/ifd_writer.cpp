@@ -5,8 +5,7 @@ namespace zokap {
 IfdWriter::IfdWriter(TiffFile& file, size_t entryCount)
     : file_(file),
       entries_(HeapArray<IfdEntry>::uninitialised(entryCount)),
-      status_(entries_ ? tifWriteIfdHead(file, static_cast<uint32_t>(entryCount), file.bigEndian()) : ERR_NO_MEMORY) {
-  file_.flags &= ~TIFW_NEW_FILE;
+      status_(entries_ ? tifWriteIfdHead(file, static_cast<uint32_t>(entryCount)) : ERR_NO_MEMORY) {
   offset_ = position() - tifIfdSize(static_cast<uint32_t>(entryCount));
 }
 

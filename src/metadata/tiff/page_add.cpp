@@ -82,6 +82,10 @@ Status tifOpenForWrite(const char* fileName, File& owner, TiffFile& file, PageIn
   return STATUS_OK;
 }
 
+void tifChooseByteOrder(TiffFile& file, uint32_t saveFlags2) {
+  if ((file.flags & TIFW_NEW_FILE) != 0 && (saveFlags2 & SAVEF2_MOTOROLA) != 0) file.byteOrder = TIFF_BIG_ENDIAN;
+}
+
 Status tifLinkPage(const TiffFile& file) {
   if ((file.flags & TIFW_NEW_FILE) != 0) return STATUS_OK;
   TRY_OK(tifWriteLink(file, file.ifdOffset));

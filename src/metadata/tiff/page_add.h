@@ -17,6 +17,9 @@ inline constexpr uint32_t TIFOPEN_APPEND = 0x4;
 // other file that cannot be used is left untouched. The replace and insert flags are cleared when the page is appended.
 Status tifOpenForWrite(const char* fileName, File& owner, TiffFile& file, PageInfo& page, uint32_t openFlags);
 
+// A new file gets the byte order that a save's `saveFlags2` asks for. An existing one keeps its own.
+void tifChooseByteOrder(TiffFile& file, uint32_t saveFlags2);
+
 // Puts the finished page into the chain, and then brings the page numbers up to date. A new file needs neither.
 Status tifLinkPage(const TiffFile& file);
 

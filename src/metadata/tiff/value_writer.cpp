@@ -25,10 +25,10 @@ Status writeLongAt(const TiffFile& file, uint32_t offset, uint32_t value) {
   return tifWriteLongs(file, {&value, 1});
 }
 
-Status writeHeader(TiffFile& file, bool bigEndian) {
-  file.byteOrder = bigEndian ? TIFF_BIG_ENDIAN : TIFF_LITTLE_ENDIAN;
+Status writeHeader(TiffFile& file) {
+  file.flags &= ~TIFW_NEW_FILE;
   file.ifdOffset = TIFF_HEADER_SIZE;
-  const TiffHeader header = tifNewHeader(bigEndian);
+  const TiffHeader header = tifNewHeader(file.bigEndian());
   return tifWrite(file, &header, sizeof header);
 }
 
@@ -52,10 +52,10 @@ Status tifWriteValue(const TiffFile& file, IfdEntry& entry, const TagNode& node,
   return writePaddedValue(file, entry, node, position);
 }
 
-Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount, bool bigEndian) {
+Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount) {
   IfdBuffer buffer;
   TRY_OK(buffer.allocate(entryCount));
-  if ((file.flags & TIFW_NEW_FILE) != 0) TRY_OK(writeHeader(file, bigEndian));
+  if ((file.flags & TIFW_NEW_FILE) != 0) TRY_OK(writeHeader(file));
   file.entryCount = static_cast<int16_t>(entryCount);
   return buffer.write(file, {});
 }

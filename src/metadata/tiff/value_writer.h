@@ -44,8 +44,8 @@ inline constexpr uint32_t TIFF_AT_END = UINT32_MAX;
 Status tifWriteValue(const TiffFile& file, IfdEntry& entry, const TagNode& node, uint32_t position = TIFF_AT_END);
 
 // Writes the frame of a directory at the stream position: the count, blank entries and the link `file.nextIfd`. With
-// TIFW_NEW_FILE the header comes first and `bigEndian` sets the byte order. Leaves the stream where the values begin.
-Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount, bool bigEndian);
+// TIFW_NEW_FILE the header comes first, and the flag is cleared. Leaves the stream where the values begin.
+Status tifWriteIfdHead(TiffFile& file, uint32_t entryCount);
 
 // Room to write a whole directory in a single call. A changer takes it before it touches the file.
 class IfdBuffer {
