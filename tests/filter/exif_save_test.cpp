@@ -126,7 +126,7 @@ TEST(ExifSave, ThumbnailsComeBack) {
       TestBitmap stamp = bitmapOf(picture);
       if (kind != SAVEF2_JPEG_STAMP) stamp->colorOrder = ORDER_RGB;  // as each kind is read
       stamp->xResolution = 72;
-      Comments comments({{CMT_MAKE, "maker"}});
+      Comments comments(CommentTexts{{CMT_MAKE, "maker"}});
       ExifSave save(kind | order | PAGEF_REPLACE, stamp);
       save.request.commentTable = comments.table();
       const Blob file = save.file();
@@ -151,7 +151,7 @@ TEST(ExifSave, NothingIsDroppedSilently) {
   EXPECT_EQ(ExifSave(0, TestBitmap(21846, 1, 24)).status(), ERR_STAMP_TOO_LARGE);
   for (const auto& [bodySize, expected] :
        {std::pair{65526, STATUS_OK}, {65528, ERR_STAMP_TOO_LARGE}, {65536, ERR_WRITE}}) {
-    Comments comments({{CMT_MAKE, std::string(bodySize - 252, 'm')}});
+    Comments comments(CommentTexts{{CMT_MAKE, std::string(bodySize - 252, 'm')}});
     ExifSave save;
     save.request.commentTable = comments.table();
     EXPECT_EQ(save.status(), expected);

@@ -1,31 +1,13 @@
 // The metadata exports over files in memory, and JPEG segments made by hand.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "bitmap/support.h"
+#include "filter/comments.h"
 #include "filter/support.h"
 
 namespace zokap::test {
-
-// Owns the texts of a comment table.
-class Comments {
- public:
-  Comments(std::map<int, std::string> texts = {}) : texts_(std::move(texts)) {}
-
-  const CommentTable* table() {
-    for (const auto& [id, text] : texts_) {
-      table_.text[id] = text.data();
-      table_.length[id] = static_cast<uint32_t>(text.size());
-    }
-    return &table_;
-  }
-
- private:
-  std::map<int, std::string> texts_;
-  CommentTable table_{};
-};
 
 inline std::string textOf(const Blob& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -45,6 +45,15 @@ TEST(Stamp, RawStampsSurviveEveryFormat) {
   }
 }
 
+TEST(Stamp, AStampWithoutAPaletteIsGrey) {
+  TestBitmap levels(Pixels{{0, 7, 255}}, 8);
+  const auto palette = std::exchange(levels->palette, nullptr);
+  TestBitmap read = savedAndRead(levels);
+  levels->palette = palette;
+  EXPECT_EQ(read.pixels(), levels.pixels());
+  EXPECT_EQ(bmpIsGray(read), GRAY_RISING);
+}
+
 TEST(Stamp, EachTiffPageHasItsOwnEvenWhenTiled) {
   MemoryFiles files;
   for (const int page : {1, 2}) {

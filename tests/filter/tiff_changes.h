@@ -3,9 +3,10 @@
 
 #include <zokap/filter.h>
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "filter/comments.h"
 
 namespace zokap::test {
 
@@ -39,17 +40,6 @@ inline TagNode* listOf(std::vector<TagNode>& tags) {
   return tags.empty() ? nullptr : tags.data();
 }
 
-using Comments = std::map<int, std::string>;
-
-inline CommentTable tableOf(const Comments& comments) {
-  CommentTable table{};
-  for (const auto& [id, text] : comments) {
-    table.text[id] = text.data();
-    table.length[id] = text.size();
-  }
-  return table;
-}
-
 inline int32_t deletePage(const PageRef& page) {
   auto request = page.request<DeletePageRequest>();
   return fltDeletePage(&request);
@@ -61,10 +51,10 @@ inline int32_t setTags(const PageRef& page, std::vector<TagNode> tags) {
   return fltSetTag(&request);
 }
 
-inline int32_t setComments(const PageRef& page, const Comments& comments) {
-  const CommentTable table = tableOf(comments);
+inline int32_t setComments(const PageRef& page, const CommentTexts& texts) {
+  const Comments comments(texts);
   auto request = page.request<SetCommentRequest>();
-  request.commentTable = &table;
+  request.commentTable = comments.table();
   return fltSetComment(&request);
 }
 

@@ -105,6 +105,11 @@ TEST_P(TiffChanges, RefusalsLeaveTheFileAlone) {
   file() = tiff.bytes;
   expectAllRefuse(pageFrom(stray), ERR_INVALID_FILE);
 
+  tiff.linkTo(tiff.addData(Blob(6)));
+  file() = tiff.bytes;
+  expectAllRefuse(page(-1), ERR_INVALID_FILE);  // a directory without entries
+  expectAllRefuse(page(5), ERR_PAGE_NOT_FOUND);
+
   tiff.linkTo(offsets[1]);
   file() = tiff.bytes;
   for (const int32_t number : {1, 3, 5, -1}) expectAllRefuse(page(number), ERR_INVALID_FILE);
@@ -133,6 +138,11 @@ TEST_P(TiffChanges, AGrownDirectoryMovesToTheEvenEnd) {
 }
 
 TEST_P(TiffChanges, AValueThatFitsTakesTheOldOnesPlace) {
+  ASSERT_EQ(setComments(page(2), {{CMT_DESCRIPTION, ""}}), STATUS_OK);
+  EXPECT_EQ(file(), tiff.bytes);
+
+  tiff.addPage({{TAG_EXIF_IFD, longs({tiff.addDirectory({{PRIVATE_TAG, ascii(OLD_TEXT)}})})}});
+  file() = tiff.bytes;
   ASSERT_EQ(setComments(page(2), {{CMT_DESCRIPTION, "shorter"}, {CMT_ARTIST, ""}}), STATUS_OK);
   EXPECT_EQ(file().size(), tiff.bytes.size());
   EXPECT_EQ(tiffPages(file()).at(1)[TAG_IMAGE_DESCRIPTION], ascii("shorter").numbers);

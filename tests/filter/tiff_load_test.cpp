@@ -313,6 +313,9 @@ TEST_P(TiffLoad, InfoComesFromTheDirectory) {
   EXPECT_EQ(info.viewPerspective, VP_TURN_90);
   EXPECT_EQ(info.xResolution, 254);
   EXPECT_EQ(info.yResolution, 0);
+
+  const TiffFields whole = {{TAG_X_RESOLUTION, shorts({72})}, {TAG_RESOLUTION_UNIT, shorts({RESOLUTION_INCH})}};
+  EXPECT_EQ(describe(fileWith(stripsOf({jpeg.withoutSegments()}) | whole)).info.xResolution, 72) << "no rational";
 }
 
 TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {

@@ -120,9 +120,7 @@ TEST(TiffSave, SeveralStripsShareTheirTables) {
 }
 
 TEST(TiffSave, CommentsAndCallerTagsGetOneEntryEach) {
-  const Comments comments = {
-      {CMT_ARTIST, "four"}, {CMT_DESCRIPTION, "fives"}, {CMT_MAKE, "the maker"}, {CMT_MODEL, ""}};
-  const CommentTable table = tableOf(comments);
+  const Comments comments({{CMT_ARTIST, "four"}, {CMT_DESCRIPTION, "fives"}, {CMT_MAKE, "the maker"}, {CMT_MODEL, ""}});
   const Blob odd = {1, 2, 3, 4, 5};
   const std::vector<uint16_t> pair = {7, 9};
   const std::vector<uint32_t> longer = {0x01020304, 5};
@@ -133,7 +131,7 @@ TEST(TiffSave, CommentsAndCallerTagsGetOneEntryEach) {
   for (const uint32_t order : Numbers{0, SAVEF2_MOTOROLA}) {
     Save save(noisePicture(8, 8, 8), FMT_TIFF_JPEG_444, 20);
     save.request.saveFlags2 = order;
-    save.request.commentTable = &table;
+    save.request.commentTable = comments.table();
     save.request.tagList = listOf(tags);
     save.bitmap.viewPerspective = VP_BOTTOM_LEFT;
     const Blob file = save.file();
