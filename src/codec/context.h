@@ -139,6 +139,7 @@ using MarkerCallback = Callback<int /*marker*/, Bytes /*body*/>;
 struct MarkerReaderState {
   MarkerCallback markerCallback;
   HeapArray<uint8_t> segmentBuffer;
+  uint32_t searchLimit = 4000;  // Bytes that a search for a marker passes before it gives up.
   bool jfifSeen = false;
 };
 

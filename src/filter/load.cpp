@@ -4,7 +4,6 @@
 
 #include "bitmap/palette.h"
 #include "codec/control/control.h"
-#include "codec/markers/markers.h"
 #include "filter/export.h"
 #include "filter/file_source.h"
 #include "filter/rows.h"
@@ -21,7 +20,7 @@ void applyLoadOptions(CodecContext& ctx, const LoadOptions& options) {
   if (asks(LOADF_RGB)) ctx.flags |= CCF_RGB;
   if (asks(LOADF_LAB)) {
     ctx.flags |= CCF_LAB;
-    ctx.color.lab.illuminant = ILLUMINANT_UNDECLARED;
+    ctx.color.lab.illuminant = LabEncoding::ASKED_FOR_BY_HOST;
   }
 }
 

@@ -110,13 +110,25 @@ TEST(BlockEncoder, EqualsTheScalarModel) {
 }
 
 TEST(BlockEncoder, CodesUnitsBeyondTheImageAsMidGrey) {
-  BlockEncoder encoder;
-  ASSERT_EQ(encoder.start({.sampling = lumaChromaSampling(2, 2)}), STATUS_CONTINUE);
-  for (int c = 0; c < 3; ++c) setSteps(encoder, c, unevenSteps(c, 1));
-  BlockPlanes output(lumaChromaSampling(2, 2), 48);
-  for (auto& masks : output.masks) std::ranges::fill(masks, 1);
-  encoder.encode({nullptr, 0, 0, 48}, output.run);
-  for (const auto& masks : output.masks) EXPECT_EQ(std::ranges::count(masks, 0), std::ssize(masks));
+  for (const BlockFormat& format : {BlockFormat{.sampling = lumaChromaSampling(2, 2)},
+                                    BlockFormat{.precision = 12, .sampling = GREY, .pixelCode = PIX_GREY12}}) {
+    BlockEncoder encoder;
+    ASSERT_EQ(encoder.start(format), STATUS_CONTINUE);
+    for (int c = 0; c < format.sampling.componentCount; ++c) setSteps(encoder, c, unevenSteps(c, 1));
+    RowSet noise(4, pixelBytes(format.pixelCode, 5), 5);
+    // Below the image, and to the right of an edge that lies in the first MCU.
+    for (const int rowCount : {0, 4}) {
+      BlockPlanes output(format.sampling, 48);
+      for (auto& masks : output.masks) std::ranges::fill(masks, 1);
+      encoder.encode({noise.pointers.data(), rowCount, 0, 5}, output.run);
+      for (int c = 0; c < format.sampling.componentCount; ++c) {
+        const int firstBeyond = rowCount == 0 ? 0 : format.sampling.factors[c].h;
+        for (int i = 0; i < std::ssize(output.masks[c]); ++i) {
+          EXPECT_TRUE(i % output.blocksAcross(c) < firstBeyond || output.masks[c][i] == 0) << c << ", block " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(BlockEncoder, RefusesWhatItHasNoConverterFor) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "codec/control/strips.h"
+#include "codec/markers/reader.h"
+#include "codec/markers/search.h"
+#include "codec/markers/writer.h"
 #include "filter/segments.h"
 #include "filter/support.h"
 #include "support/resources.h"
@@ -21,6 +24,31 @@ Blob edited(Edit edit) {
 }
 
 Blob avi1Body() { return blobOf("AVI1") + Blob(10); }
+
+// A context that reads the given bytes, for what the readers leave where no export shows it.
+class Reading {
+ public:
+  explicit Reading(Blob stream) : stream_(std::move(stream)) { ctx.input.readCallback = ReadCallback::to(*this); }
+  Reading(const Reading&) = delete;
+
+  Status operator()(int32_t position, uint32_t /*wanted*/, Bytes& chunk) {
+    chunk = Bytes(stream_).subspan(position == CURRENT_POSITION ? lent_ : std::min<size_t>(position, stream_.size()));
+    lent_ = stream_.size();
+    return STATUS_CONTINUE;
+  }
+
+  CodecContext ctx;
+
+ private:
+  Blob stream_;
+  size_t lent_ = 0;
+};
+
+Blob withSegment(int code, const Blob& body) {
+  JpegParts parts(sound());
+  parts.prepend(code, body);
+  return parts.file();
+}
 
 TEST(Headers, QuirksOfOtherWritersChangeNoPixel) {
   const std::pair<const char*, Edit> cases[] = {
@@ -42,6 +70,11 @@ TEST(Headers, QuirksOfOtherWritersChangeNoPixel) {
        }},
       {"markers without a body", [](JpegParts& p) { p.find(MKR_DQT)->junk = {0xFF, MKR_RST0, 9, 0xFF, MKR_JPG0, 9}; }},
       {"a sequential scan with its band left zero", [](JpegParts& p) { p[MKR_SOS][8] = 0; }},
+      {"a height given by a DNL among the headers",
+       [](JpegParts& p) {
+         p[MKR_SOF0][2] = 0;
+         p.find(MKR_SOF0)->junk = segment(MKR_DNL, {0, 20});
+       }},
       {"a precision of 16", [](JpegParts& p) { p[MKR_SOF0][0] = 16; }},
       {"a wide DQT",
        [](JpegParts& p) {
@@ -128,6 +161,7 @@ TEST(Headers, MalformedOnesGetTheirCode) {
       {"a short DRI", [](JpegParts& p) { p.prepend(MKR_DRI, {0}); }, ERR_INVALID_FILE},
       {"an oversized DHT", [](JpegParts& p) { p[MKR_DHT] = p[MKR_DHT] + p[MKR_DHT]; }, ERR_INVALID_FILE},
       {"no data", [](JpegParts& p) { p.data.clear(); }, ERR_HUFFMAN},
+      {"half a marker for data", [](JpegParts& p) { p.data = {0xFF}; }, ERR_HUFFMAN},
       {"another sampling among the data",
        [](JpegParts& p) {
          Blob frame = p[MKR_SOF0];
@@ -160,17 +194,102 @@ TEST(Headers, TheWangCommentLeadsToTheFirstStripOnce) {
   // A strip behind junk, and one that lies back at the comment.
   for (const auto& [junk, firstStrip] : {std::pair{Blob(9, 1), head.size() + 9}, {Blob(), 2}}) {
     const Blob stream = head + junk + scanHeader();
-    auto lendAll = [&](int32_t /*position*/, uint32_t /*wanted*/, Bytes& chunk) {
-      chunk = stream;
-      return STATUS_CONTINUE;
-    };
-    const ContextPtr ctx = ctxAlloc();
-    ctx->input.readCallback = ReadCallback::to(lendAll);
-    ASSERT_EQ(cdcAllocStripArrays(ctx->stripTable, 1), STATUS_CONTINUE);
-    ctx->stripTable.stripOffsets[0] = firstStrip;
-    EXPECT_EQ(cdcReadHeaders(*ctx), STATUS_CONTINUE);
-    EXPECT_EQ(bufTell(ctx->input), std::ssize(stream));
+    Reading reading(stream);
+    ASSERT_EQ(cdcAllocStripArrays(reading.ctx.stripTable, 1), STATUS_CONTINUE);
+    reading.ctx.stripTable.stripOffsets[0] = firstStrip;
+    EXPECT_EQ(mkrReadHeaders(reading.ctx), STATUS_CONTINUE);
+    EXPECT_EQ(bufTell(reading.ctx.input), std::ssize(stream));
   }
+  Reading withoutStrips(head + Blob(9, 1) + scanHeader());
+  EXPECT_EQ(mkrReadHeaders(withoutStrips.ctx), STATUS_CONTINUE);
+}
+
+TEST(Headers, VideoSegmentsGiveTheFieldAndItsSizes) {
+  constexpr uint32_t ODD = CCF_AVI1 | CCF_FIELD_ODD;
+  constexpr uint32_t EVEN = CCF_AVI1 | CCF_FIELD_EVEN;
+  const struct {
+    std::string_view body;
+    uint32_t flags, padded = 0, plain = 0;
+  } cases[] = {
+      {"AVI1\0\0\0\0\1\x08\0\0\1\2"sv, CCF_AVI1, 0x108, 0x102},
+      {"AVI11\0\0\0\0\x08\0\0\0\7"sv, ODD, 8, 7},
+      {"AVI12\0\0\0\0\x08\0\0\0"sv, EVEN},
+      {"AVI1\3\0\0\0\0\x08\0\0\0\7"sv, 0, 8, 7},
+      {"AVI1\1\0\x08\1\0\00096 A"sv, ODD, 0x108, 0x108},
+      {"AVI1\2\0\x08\1\0\00096 A"sv, EVEN},
+      {"AVI1"sv, 0},
+      {"KJIF........\2"sv, CCF_KJIF2},
+      {"KJIF........\1"sv, 0},
+      {"KJIF...."sv, 0},
+  };
+  for (const auto& c : cases) {
+    Reading reading(withSegment(MKR_APP0, blobOf(c.body)));
+    ASSERT_EQ(mkrReadHeaders(reading.ctx), STATUS_CONTINUE);
+    const FieldData& fields = reading.ctx.fields;
+    EXPECT_EQ(std::tuple(reading.ctx.flags, fields.fieldSize1, fields.fieldSize2), std::tuple(c.flags, c.padded, c.plain))
+        << "case " << &c - cases;
+  }
+}
+
+TEST(Headers, ACallbackSeesEverySegmentAndOverrulesARefusal) {
+  JpegParts parts(withSegment(MKR_APP0, blobOf("KJIF") + Blob(16)));
+  parts.find(MKR_SOF0)->code = 0xC9;
+  std::vector<std::pair<int, size_t>> expected{{MKR_SOI, 0}};
+  for (const auto& part : parts.segments) expected.emplace_back(part.code, part.body.size());
+  expected[1].second -= 8;  // The tail of a KJIF segment is kept back.
+
+  std::vector<std::pair<int, size_t>> seen;
+  auto note = [&](int code, Bytes body) {
+    seen.emplace_back(code, body.size());
+    return STATUS_CONTINUE;
+  };
+  Reading reading(parts.file());
+  reading.ctx.reader.markerCallback = MarkerCallback::to(note);
+  EXPECT_EQ(mkrReadHeaders(reading.ctx), STATUS_CONTINUE);
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(Headers, ABlockOfTablesEndsWhereItsLengthSays) {
+  const Blob tables = flatQuantTable(1) + huffmanTable(0, {1}, {0});
+  const Blob adobe = segment(MKR_APP14, blobOf("Adobe") + Blob(7));
+  const struct {
+    Blob block;
+    int status, count;
+  } cases[] = {
+      {marker(MKR_SOI) + tables + marker(MKR_EOI) + tables, STATUS_CONTINUE, 2},
+      {adobe + Blob(3, 1) + marker(MKR_RST0) + Blob(3, 1) + tables + adobe, STATUS_CONTINUE, 2},
+      {slice(tables, 0, tables.size() - 1), ERR_INVALID_FILE, 1},
+      {marker(MKR_JPG0) + tables, ERR_INVALID_FILE, 0},
+  };
+  for (const auto& c : cases) {
+    Reading reading(Blob(5) + c.block + Blob(40));
+    int count = -1;
+    EXPECT_EQ(mkrReadTableBlock(reading.ctx, 5, c.block.size(), count), c.status) << "case " << &c - cases;
+    EXPECT_EQ(count, c.count);
+  }
+}
+
+TEST(Headers, SearchesFindTheNearestMarkerWithinTheirLimit) {
+  const Blob soi{0xFF, MKR_SOI, 0xFF, 0};
+  const auto foundAt = [&](SearchDirection direction, uint32_t limit) {
+    Reading reading(soi + soi + Blob(200) + soi + soi);
+    reading.ctx.reader.searchLimit = limit;
+    EXPECT_EQ(bufSeek(reading.ctx.input, 108), STATUS_CONTINUE);
+    const Status status = mkrFindSoi(reading.ctx, direction);
+    return status == STATUS_CONTINUE ? bufTell(reading.ctx.input) : int32_t{status};
+  };
+  EXPECT_EQ(foundAt(SearchDirection::Forward, 100), 208);
+  EXPECT_EQ(foundAt(SearchDirection::Forward, 99), ERR_INVALID_FILE);
+  EXPECT_EQ(foundAt(SearchDirection::Backward, UINT32_MAX), 4);
+  EXPECT_EQ(foundAt(SearchDirection::Backward, 103), ERR_INVALID_FILE);
+}
+
+TEST(Headers, NoneAreWrittenForALayoutThatTheyCannotDescribe) {
+  CodecContext ctx;
+  ctx.format.saveLayout = LAYOUT_CUSTOM4;
+  EXPECT_EQ(mkrWriteHeaders(ctx, HeaderForm::Full), ERR_BAD_FORMAT);
+  ctx.format.saveLayout = LAYOUT_GREY12;
+  EXPECT_EQ(mkrWriteAbbrev(ctx), ERR_BAD_FORMAT);
 }
 
 TEST(Headers, TheResolutionFollowsTheUnit) {

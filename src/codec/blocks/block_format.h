@@ -25,12 +25,12 @@ enum class ColorModel : uint8_t {
 
 // How the bytes of CIELab data are to be read. The encoder always writes these defaults.
 struct LabEncoding {
-  // The illuminant codes that count. Any other reads as D50.
-  enum : int32_t { D50 = 0, D65 = 1, D75 = 2, ASKED_FOR_BY_HOST = 8 };
+  // Codes 3 to 7 are the other illuminants that T.42 names. They read as D50, as an unnamed one does.
+  enum : int32_t { D50 = 0, D65 = 1, D75 = 2, ASKED_FOR_BY_HOST = 8, UNNAMED = 9 };
 
   int32_t illuminant = D50;
   // L minimum, L maximum, a offset, a range, b offset, b range.
-  std::array<int32_t, 6> range{0, 100, 128, 170, 96, 200};
+  std::array<int32_t, 6> labRange{0, 100, 128, 170, 96, 200};
 };
 
 inline constexpr int DEEP_PRECISION = 12;

@@ -16,7 +16,7 @@ Illuminant illuminantOf(int32_t code) {
 }
 
 Status createLabConverter(ColorSpace source, ColorSpace target, const LabEncoding& encoding, ConverterPtr& converter) {
-  const auto [lMin, lMax, aOffset, aRange, bOffset, bRange] = encoding.range;
+  const auto [lMin, lMax, aOffset, aRange, bOffset, bRange] = encoding.labRange;
   const LabOptions ranges{
       .lMin = lMin, .lMax = lMax, .aOffset = aOffset, .aRange = aRange, .bOffset = bOffset, .bRange = bRange};
   const IccOptions white{.illuminant = illuminantOf(encoding.illuminant)};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codec/blocks/pixel_packing.h"
+#include "runtime/checked.h"
 
 namespace zokap {
 namespace {
@@ -44,6 +45,16 @@ void padRow(const BlockFormat& format, const uint8_t* source, size_t columns, ui
   }
 }
 
+// Fills whole MCUs that hold nothing of the image.
+void fillMidGrey(PixelCode code, uint8_t* row, size_t size) {
+  constexpr int MID_LEVEL_12 = 2048;
+  if (code != PIX_GREY12) {
+    std::memset(row, MID_LEVEL, size);
+    return;
+  }
+  for (size_t at = 0; at < size; at += Grey12Pair::BYTES) Grey12Pair{MID_LEVEL_12, MID_LEVEL_12}.write(row + at);
+}
+
 }  // namespace
 
 InputRows smpPadInputRows(const BlockFormat& format, const InputRows& input, int width, PaddedRows& room) {
@@ -51,16 +62,20 @@ InputRows smpPadInputRows(const BlockFormat& format, const InputRows& input, int
   const size_t rowBytes = pixelBytes(format.pixelCode, static_cast<size_t>(width));
   const int columns = input.columns();
   if (columns == 0 || input.rowCount == 0) {
-    std::memset(room.pixels, MID_LEVEL, rowBytes);
+    fillMidGrey(format.pixelCode, room.pixels, rowBytes);
     std::fill_n(room.rows, height, room.pixels);
     return {room.rows, height, 0, width};
   }
 
+  const int mcuWidth = format.sampling.mcuWidth();
+  const size_t repeatedBytes = pixelBytes(format.pixelCode, divideUp<size_t>(columns, mcuWidth) * mcuWidth);
   uint8_t* copy = room.pixels;
   for (int y = 0; y < input.rowCount; ++y, copy += rowBytes) {
     const uint8_t* const source = input.start(y, format.pixelCode);
-    if (columns < width) padRow(format, source, static_cast<size_t>(columns), copy, rowBytes);
     room.rows[y] = columns < width ? copy : source;
+    if (columns == width) continue;
+    padRow(format, source, static_cast<size_t>(columns), copy, repeatedBytes);
+    fillMidGrey(format.pixelCode, copy + repeatedBytes, rowBytes - repeatedBytes);
   }
   std::fill(room.rows + input.rowCount, room.rows + height, room.rows[input.rowCount - 1]);
   return {room.rows, height, 0, width};

@@ -18,8 +18,8 @@ struct PaddedRows {
   uint8_t pixels[pixelBytes(PIX_BGR32, MAX_PIXELS)];
 };
 
-// Gives `input` extended to `width` columns and the height of an MCU. Pixels are copied into `room`
-// only when columns are missing. With no input at all, every byte is 128.
+// Gives `input` extended to `width` columns and the height of an MCU. Pixels are copied into `room` only when
+// columns are missing. An MCU without any input, as a tile may have beyond the image, is mid-grey.
 InputRows smpPadInputRows(const BlockFormat& format, const InputRows& input, int width, PaddedRows& room);
 
 }  // namespace zokap

@@ -1,6 +1,7 @@
 #include "codec/entropy/bit_writer.h"
 
 #include "codec/entropy/stuffing.h"
+#include "codec/markers/segment_writer.h"
 
 namespace zokap {
 namespace {
@@ -43,8 +44,7 @@ Status BitWriter::entFlushWriter() {
 
 Status BitWriter::entWriteMarker(int code) {
   TRY(entFlushWriter());
-  const std::array<uint8_t, 2> marker{MKR_PREFIX, static_cast<uint8_t>(code)};
-  status_ = bufWrite(*output_, marker);
+  status_ = mkrWriteMarker(*output_, code);
   return status_;
 }
 

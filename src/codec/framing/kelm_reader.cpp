@@ -51,6 +51,42 @@ Status readKelmHeader(InputStream& in, KelmHeader& header) {
   return header.bitsPerPixel == 1 ? ERR_INVALID_FILE : STATUS_CONTINUE;
 }
 
+struct KelmTiffHeader {
+  uint8_t flags = 0;
+  uint8_t colorCode = 0;
+  uint8_t passFlags = 0;
+  uint16_t quality = 0;
+};
+
+// The header states its own size, and whatever it has beyond the known fields is passed over.
+Status readKelmTiffHeader(InputStream& in, KelmTiffHeader& header) {
+  std::array<uint8_t, KELM_TIFF_HEADER_SIZE> bytes{};
+  TRY(bufRead(in, bytes));
+  ByteReader fields(bytes);
+  const int64_t excess = fields.u32le() - int64_t{KELM_TIFF_HEADER_SIZE};
+  header.flags = fields.u8();
+  header.colorCode = fields.u8();
+  header.passFlags = fields.u8();
+  fields.skip(1);
+  header.quality = fields.u16le();
+  return excess > 0 ? bufSkip(in, excess) : STATUS_CONTINUE;
+}
+
+// What follows the size with which all data without a header begins.
+struct KelmFieldHeader {
+  uint8_t fieldFlags = 0;
+  uint8_t colorCode = 0;
+  uint16_t quality = 0;
+};
+
+Status readKelmFieldHeader(InputStream& in, KelmFieldHeader& header) {
+  std::array<uint8_t, KELM_FIELD_HEADER_SIZE - sizeof(uint32_t)> bytes{};
+  TRY(bufRead(in, bytes));
+  ByteReader fields(bytes);
+  header = {.fieldFlags = fields.u8(), .colorCode = fields.u8(), .quality = fields.u16le()};
+  return STATUS_CONTINUE;
+}
+
 int32_t viewPerspectiveOf(const KelmHeader& header) {
   constexpr int32_t UNASSIGNED = 6;
   const int32_t code = header.viewPerspective;
@@ -65,6 +101,7 @@ Status assumeFrame(CodecContext& ctx, uint8_t colorCode, int32_t quality) {
   ctx.frame = {.sampling = samplingOf(entry->layout)};
   mkrAssumeSingleScan(ctx);
   ctx.image.halfHeight = (colorCode & KELM_HALF_HEIGHT) != 0;
+  ctx.format.quality = quality;
   return qntUseDefaultTables(ctx.tables, entry->layout, quality, QuantLimit::Implied);
 }
 
@@ -93,17 +130,14 @@ Status readPasses(CodecContext& ctx, uint8_t passFlags) {
   return (passFlags & KELM_HAS_SEGMENTS) != 0 ? mkrReadKelmSegments(ctx) : STATUS_CONTINUE;
 }
 
-// The rest of a field header replaces what the caller's record says.
-Status readFieldHeader(CodecContext& ctx, KelmBufferHeader& record) {
-  std::array<uint8_t, KELM_FIELD_HEADER_SIZE - sizeof(uint32_t)> bytes{};
-  TRY(bufRead(ctx.input, bytes));
-  ByteReader fields(bytes);
-  const uint8_t flags = ctx.fields.fieldFlags = fields.u8();
-  record.colorCode = fields.u8();
-  record.quality = fields.u16le();
-  if ((flags & KELM_FIELD_ODD) != 0) ctx.flags |= CCF_FIELD_ODD;
-  if ((flags & KELM_FIELD_EVEN) != 0) ctx.flags |= CCF_FIELD_EVEN;
-  return STATUS_CONTINUE;
+// A field header replaces what the caller's record says.
+Status assumeFieldFrame(CodecContext& ctx) {
+  KelmFieldHeader header;
+  TRY(readKelmFieldHeader(ctx.input, header));
+  ctx.fields.fieldFlags = header.fieldFlags;
+  if ((header.fieldFlags & KELM_FIELD_ODD) != 0) ctx.flags |= CCF_FIELD_ODD;
+  if ((header.fieldFlags & KELM_FIELD_EVEN) != 0) ctx.flags |= CCF_FIELD_EVEN;
+  return assumeFrame(ctx, header.colorCode, header.quality);
 }
 
 }  // namespace
@@ -128,28 +162,21 @@ Status hdrRead(CodecContext& ctx) {
 
 Status hdrReadInTiff(CodecContext& ctx) {
   ctx.kindOfFile = KIND_TIFF_KELM;
-  std::array<uint8_t, KELM_TIFF_HEADER_SIZE> bytes{};
-  TRY(bufRead(ctx.input, bytes));
-  ByteReader fields(bytes);
-  const uint32_t headerSize = fields.u32le();
-  const uint8_t flags = fields.u8();
-  const uint8_t colorCode = fields.u8();
-  const uint8_t passFlags = fields.u8();
-  fields.skip(1);
-  if (headerSize > bytes.size()) TRY(bufSkip(ctx.input, headerSize - uint32_t{KELM_TIFF_HEADER_SIZE}));
-  TRY(assumeFrame(ctx, colorCode, fields.u16le()));
+  KelmTiffHeader header;
+  TRY(readKelmTiffHeader(ctx.input, header));
+  TRY(assumeFrame(ctx, header.colorCode, header.quality));
   setDisplayedHeight(ctx.image, ctx.image.imageHeight);
 
-  if ((flags & KELM_HAS_STAMP) != 0) TRY(hdrReadStamp(ctx));
+  if ((header.flags & KELM_HAS_STAMP) != 0) TRY(hdrReadStamp(ctx));
   const StripTable& table = ctx.stripTable;
   TRY(scrSetWindow(ctx.input, {bufTell(ctx.input), int64_t{table.stripOffsets[0]} + table.stripByteCounts[0]}));
-  return readPasses(ctx, passFlags);
+  return readPasses(ctx, header.passFlags);
 }
 
 Status hdrReadRaw(CodecContext& ctx) {
   FieldData& fields = ctx.fields;
   if (!fields.rawHeader || fields.rawHeader->recordSize < sizeof(KelmBufferHeader)) return ERR_INVALID_FILE;
-  KelmBufferHeader record = *fields.rawHeader;
+  const KelmBufferHeader& record = *fields.rawHeader;
   std::array<uint8_t, sizeof(uint32_t)> sizeField{};
   TRY(bufRead(ctx.input, sizeField));
   const uint32_t size = ByteReader(sizeField).u32le();
@@ -159,8 +186,8 @@ Status hdrReadRaw(CodecContext& ctx) {
   fields.fieldSize1 = fields.fieldSize2 = size;
 
   if (record.mode > KELM_MODE_FIELD_HEADER) return ERR_INVALID_FILE;
-  if (record.mode == KELM_MODE_FIELD_HEADER) TRY(readFieldHeader(ctx, record));
-  TRY(assumeFrame(ctx, record.colorCode, record.quality));
+  const bool hasFieldHeader = record.mode == KELM_MODE_FIELD_HEADER;
+  TRY(hasFieldHeader ? assumeFieldFrame(ctx) : assumeFrame(ctx, record.colorCode, record.quality));
   ImageGeometry& image = ctx.image;
   image.imageWidth = record.width;
   setDisplayedHeight(image, record.height);

@@ -50,7 +50,7 @@ Status readProprietaryHeader(CodecContext& ctx) {
 Status readStreamBeforeStrip(CodecContext& ctx) {
   ctx.flags |= CCF_RGB_ORDER | CCF_TIFF_SOI_SEARCH;
   TRY(seekFirstStrip(ctx));
-  TRY(mkrFindSoi(ctx.input, SearchDirection::Backward));
+  TRY(mkrFindSoi(ctx, SearchDirection::Backward));
   return mkrReadHeaders(ctx);
 }
 

@@ -11,7 +11,8 @@ namespace {
 using namespace std::string_view_literals;
 
 void readJfif(CodecContext& ctx, ByteReader segment) {
-  if (!segment.has(9)) return;
+  constexpr size_t FIELDS_SIZE = 9;
+  if (!segment.has(FIELDS_SIZE)) return;
   ctx.reader.jfifSeen = true;
   segment.skip(2);  // The version.
   const Density density{.densityUnit = segment.u8(), .xDensity = segment.u16be(), .yDensity = segment.u16be()};
@@ -36,7 +37,7 @@ void readAvi1(CodecContext& ctx, ByteReader segment) {
   FieldData& fields = ctx.fields;
   fields.fieldSize1 = fields.fieldSize2 = 0;
   segment.skip(1);
-  if (!segment.has(8)) return;
+  if (!segment.has(2 * sizeof(uint32_t))) return;
   const uint32_t first = segment.u32be();
   if (!segment.startsWith("96 A")) {
     fields.fieldSize1 = first;
@@ -82,11 +83,12 @@ void mkrReadG3fax(CodecContext& ctx, ByteReader segment) {
     segment.skip(2);  // The year.
     const int32_t resolution = segment.u16be();
     ctx.density = {DENSITY_PER_INCH, resolution, resolution};
-  } else if (record == G3FAX_GAMUT && segment.has(2 * lab.range.size())) {
-    for (int32_t& value : lab.range) value = segment.u16be();
+  } else if (record == G3FAX_GAMUT && segment.has(2 * lab.labRange.size())) {
+    for (int32_t& value : lab.labRange) value = segment.u16be();
   } else if (record == G3FAX_ILLUMINANT && segment.has(4)) {
     const auto* const name = std::ranges::find(ILLUMINANT_NAMES, segment.u32be());
-    lab.illuminant = name == ILLUMINANT_NAMES.end() ? ILLUMINANT_OTHER : int32_t(name - ILLUMINANT_NAMES.begin());
+    lab.illuminant = LabEncoding::UNNAMED;
+    if (name != ILLUMINANT_NAMES.end()) lab.illuminant = static_cast<int32_t>(name - ILLUMINANT_NAMES.begin());
   }
 }
 

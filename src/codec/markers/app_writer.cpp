@@ -72,7 +72,7 @@ Status mkrWriteG3fax(CodecContext& ctx) {
   constexpr LabEncoding ENCODING;
   constexpr auto ILLUMINANT = static_cast<int32_t>(ILLUMINANT_NAMES[ENCODING.illuminant]);
   TRY(writeG3faxRecord(ctx.output, G3FAX_VERSION, std::array{VERSION_YEAR, ctx.density.xDensity}));
-  TRY(writeG3faxRecord(ctx.output, G3FAX_GAMUT, ENCODING.range));
+  TRY(writeG3faxRecord(ctx.output, G3FAX_GAMUT, ENCODING.labRange));
   return writeG3faxRecord(ctx.output, G3FAX_ILLUMINANT, std::array{ILLUMINANT >> 16, ILLUMINANT});
 }
 

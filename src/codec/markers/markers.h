@@ -37,6 +37,8 @@ enum Marker : int {
   MKR_RAW_STAMP = 256,  // Not in any stream: shows a callback the proprietary header's stamp.
 };
 
+inline constexpr int MARKER_SIZE = 2;
+
 constexpr bool isRestartMarker(int code) { return code >= MKR_RST0 && code <= MKR_RST7; }
 constexpr bool isAppMarker(int code) { return code >= MKR_APP0 && code <= MKR_APP15; }
 constexpr bool isFrameMarker(int code) { return code >= MKR_SOF0 && code <= MKR_SOF3; }
@@ -65,11 +67,9 @@ inline constexpr size_t AVI1_PLAIN_SIZE = 10;
 
 enum G3faxRecord : uint8_t { G3FAX_VERSION = 0, G3FAX_GAMUT = 1, G3FAX_ILLUMINANT = 2 };
 
-// The illuminant names of T.42, by our illuminant code: D50, D65, D75, SA, SC, F2, F7, F11.
+// The illuminant names of T.42, in the order of `LabEncoding`'s codes: D50, D65, D75, SA, SC, F2, F7, F11.
 inline constexpr std::array<uint32_t, 8> ILLUMINANT_NAMES{0x443530, 0x443635, 0x443735, 0x5341,
                                                           0x5343,   0x4632,   0x4637,   0x463131};
-inline constexpr int32_t ILLUMINANT_UNDECLARED = 8;  // The host said that the data is CIELab.
-inline constexpr int32_t ILLUMINANT_OTHER = 9;
 
 inline bool isWangComment(Bytes body) { return body.size() == 6 && ByteReader(body).startsWith("WANG"); }
 

@@ -22,13 +22,14 @@ bool isExtensionMarker(int code) { return code >= MKR_JPG0 && code <= MKR_JPG13;
 bool isTableMarker(int code) { return code == MKR_DHT || code == MKR_DQT; }
 
 // Reads the marker at which the input stands, and any fill bytes before it (T.81 B.1.1.2).
-Status readMarker(InputStream& in, int& code) {
+Status readMarker(CodecContext& ctx, int& code) {
+  InputStream& in = ctx.input;
   BytePair pair{};
   TRY(bufRead(in, pair));
   if (pair[0] != MKR_PREFIX) return ERR_INVALID_FILE;
   if (pair[1] == MKR_PREFIX) {
     TRY(bufSkip(in, -1));
-    TRY(mkrResync(in));
+    TRY(mkrResync(ctx));
     TRY(bufRead(in, pair));
   }
   code = pair[1];
@@ -53,7 +54,7 @@ Status readBody(CodecContext& ctx, Bytes& body) {
 
 Status readSegment(CodecContext& ctx, Segment& segment) {
   segment = {};
-  TRY(readMarker(ctx.input, segment.code));
+  TRY(readMarker(ctx, segment.code));
   const bool hasBody = hasSegment(segment.code) && !isExtensionMarker(segment.code);
   return hasBody ? readBody(ctx, segment.body) : STATUS_CONTINUE;
 }
@@ -65,7 +66,7 @@ Status mkrReadCom(CodecContext& ctx, Bytes body) {
   TRY(bufInput(ctx.input, next));
   if (next.empty() || next[0] == MKR_PREFIX) return STATUS_CONTINUE;
   TRY(bufSkip(ctx.input, -std::ssize(body)));
-  return mkrResync(ctx.input);
+  return mkrResync(ctx);
 }
 
 // Takes a header segment into the context. The processes that the codec lacks are refused.
@@ -102,26 +103,27 @@ Status takeAndShowSegment(CodecContext& ctx, Segment& segment) {
 }
 
 // Leaves the input at the stream's SOI, or at a comment that comes before it.
-Status findStartOfData(InputStream& in) {
+Status findStartOfData(CodecContext& ctx) {
   constexpr BytePair COMPOUND_FILE{0xD0, 0xCF};  // Such a document may hold JPEG streams, but is no image.
   constexpr BytePair COMPOUND_FILE_REST{0x11, 0xE0};
   constexpr uint8_t WRAPPER_FIRST = 0x18;
   constexpr uint8_t WRAPPER_THIRD = 0x9C;
 
+  InputStream& in = ctx.input;
   BytePair pair{};
   TRY(bufRead(in, pair));
   if (pair == COMPOUND_FILE) {
     TRY(bufRead(in, pair));
     if (pair == COMPOUND_FILE_REST) return ERR_INVALID_FILE;
   }
-  if (pair[0] == MKR_PREFIX && (pair[1] == MKR_SOI || pair[1] == MKR_COM)) return bufSkip(in, -2);
+  if (pair[0] == MKR_PREFIX && (pair[1] == MKR_SOI || pair[1] == MKR_COM)) return bufSkip(in, -MARKER_SIZE);
   if (pair[0] == WRAPPER_FIRST) {
     TRY(bufRead(in, pair[0]));
     if (pair[0] != WRAPPER_THIRD) return ERR_INVALID_FILE;
   } else if (pair[1] == MKR_PREFIX) {
     TRY(bufSkip(in, -1));
   }
-  return mkrFindSoi(in, SearchDirection::Forward);
+  return mkrFindSoi(ctx, SearchDirection::Forward);
 }
 
 // TIFF files whose headers carry the comment "WANG" have junk behind their tables. The headers go on in the first
@@ -131,7 +133,7 @@ class WangCountdown {
   Status note(CodecContext& ctx, const Segment& segment) {
     if (segment.code == MKR_COM && !jumped_ && (armed_ || isWangComment(segment.body))) {
       armed_ = true;
-      left_ = 4;
+      left_ = HUFFMAN_TABLES;
     }
     const bool greyFrame = isFrameMarker(segment.code) && ctx.frame.sampling.componentCount == 1;
     if (!armed_ || (!greyFrame && segment.code != MKR_DHT)) return STATUS_CONTINUE;
@@ -140,12 +142,14 @@ class WangCountdown {
 
     armed_ = false;
     jumped_ = true;  // A second jump could lead round in a circle.
-    if (ctx.stripTable.stripCount == 0) return mkrResync(ctx.input);
+    if (ctx.stripTable.stripCount == 0) return mkrResync(ctx);
     const int64_t firstStrip = ctx.stripTable.stripOffsets[0];
     return greyFrame || firstStrip > bufTell(ctx.input) ? bufSeek(ctx.input, firstStrip) : STATUS_CONTINUE;
   }
 
  private:
+  static constexpr int HUFFMAN_TABLES = 4;
+
   bool armed_ = false;
   bool jumped_ = false;
   int left_ = 0;
@@ -170,13 +174,18 @@ struct TableCount {
   bool huffman = false;
 };
 
+// Motion JPEG implies the tables of T.81 K.3.
+void assumeStandardHuffmanTables(TableSet& tables) {
+  tables.dcRecords[0] = DC_LUMINANCE;
+  tables.dcRecords[1] = DC_CHROMINANCE;
+  tables.acRecords[0] = AC_LUMINANCE;
+  tables.acRecords[1] = AC_CHROMINANCE;
+}
+
 Status checkTables(CodecContext& ctx, TableCount tables) {
   const bool lossless = ctx.has(CCF_LOSSLESS);
-  if (ctx.has(CCF_AVI1) && !lossless && !tables.huffman) {  // Motion JPEG implies the tables of T.81 K.3.
-    ctx.tables.dcRecords[0] = DC_LUMINANCE;
-    ctx.tables.dcRecords[1] = DC_CHROMINANCE;
-    ctx.tables.acRecords[0] = AC_LUMINANCE;
-    ctx.tables.acRecords[1] = AC_CHROMINANCE;
+  if (ctx.has(CCF_AVI1) && !lossless) {
+    if (!tables.huffman) assumeStandardHuffmanTables(ctx.tables);
     ++tables.segments;
   }
   const bool tablesElsewhere = ctx.has(CCF_TIFF_READ);
@@ -187,7 +196,7 @@ Status checkTables(CodecContext& ctx, TableCount tables) {
 
 Status mkrReadHeaders(CodecContext& ctx) {
   ctx.reader.jfifSeen = false;
-  TRY(findStartOfData(ctx.input));
+  TRY(findStartOfData(ctx));
   TableCount tables;
   WangCountdown wang;
   for (Segment segment; segment.code != MKR_SOS;) {
@@ -203,7 +212,7 @@ Status mkrReadHeaders(CodecContext& ctx) {
 
     if (isTableMarker(segment.code)) ++tables.segments;
     if (segment.code == MKR_DHT) tables.huffman = true;
-    if (needsResync(segment.code)) TRY(mkrResync(ctx.input));
+    if (needsResync(segment.code)) TRY(mkrResync(ctx));
   }
   return checkTables(ctx, tables);
 }
@@ -213,12 +222,12 @@ Status mkrReadTableBlock(CodecContext& ctx, int64_t position, uint32_t length, i
   ctx.reader.jfifSeen = false;
   TRY(bufSeek(ctx.input, position));
   const int64_t end = position + length;
-  for (Segment segment; end - bufTell(ctx.input) > 2 && segment.code != MKR_EOI;) {
+  for (Segment segment; end - bufTell(ctx.input) > MARKER_SIZE && segment.code != MKR_EOI;) {
     TRY(readSegment(ctx, segment));
     if (bufTell(ctx.input) > end) return ERR_INVALID_FILE;
     TRY(takeAndShowSegment(ctx, segment));
     if (isTableMarker(segment.code)) ++tableSegments;
-    if (isRestartMarker(segment.code)) TRY(mkrResync(ctx.input));
+    if (needsResync(segment.code) && bufTell(ctx.input) < end) TRY(mkrResync(ctx));
   }
   return STATUS_CONTINUE;
 }
@@ -256,8 +265,9 @@ Status mkrReadToScanData(CodecContext& ctx) {
     if (next[0] != MKR_PREFIX) return STATUS_CONTINUE;
 
     BytePair pair{};
-    TRY(bufRead(in, pair));
-    if (pair[1] == 0 || pair[1] == MKR_EOI) return bufSkip(in, -2);
+    const Status status = bufRead(in, pair);
+    TRY(status == ERR_BUFFER_SHORT ? ERR_HUFFMAN : status);
+    if (pair[1] == 0 || pair[1] == MKR_EOI) return bufSkip(in, -MARKER_SIZE);
     TRY(pair[1] == MKR_PREFIX ? bufSkip(in, -1) : mkrReadScanSegment(ctx, pair[1]));
   }
 }

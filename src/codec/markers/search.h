@@ -1,18 +1,17 @@
-// Regaining a marker in a stream that does not stand at one. Every search leaves the input at the
-// marker's first byte, or fails with ERR_INVALID_FILE once it has covered SEARCH_LIMIT bytes.
+// Regaining a marker in a stream that does not stand at one. Every search leaves the input at the marker's first byte,
+// or fails with ERR_INVALID_FILE once it has covered the context's `searchLimit`.
 #pragma once
 
-#include "codec/stream/input.h"
+#include "codec/context.h"
 
 namespace zokap {
 
-inline constexpr int32_t SEARCH_LIMIT = 4000;
-
 enum class SearchDirection : uint8_t { Forward, Backward };
 
-Status mkrFindSoi(InputStream& in, SearchDirection direction);
+// Finds the nearest start of an image.
+Status mkrFindSoi(CodecContext& ctx, SearchDirection direction);
 
 // Finds the next marker of any kind.
-Status mkrResync(InputStream& in);
+Status mkrResync(CodecContext& ctx);
 
 }  // namespace zokap

@@ -9,8 +9,8 @@
 
 namespace zokap {
 
-inline Status writeMarker(OutputStream& out, int code) {
-  return bufWrite(out, std::array<uint8_t, 2>{MKR_PREFIX, static_cast<uint8_t>(code)});
+inline Status mkrWriteMarker(OutputStream& out, int code) {
+  return bufWrite(out, std::array<uint8_t, MARKER_SIZE>{MKR_PREFIX, static_cast<uint8_t>(code)});
 }
 
 // One segment: its fields are put together here, and a longer payload follows them without a copy.
@@ -25,7 +25,7 @@ class SegmentWriter : public ByteWriter {
   SegmentWriter& operator=(const SegmentWriter&) = delete;
 
   // The bytes that a payload may still have.
-  [[nodiscard]] size_t room() const { return MAX_SEGMENT_BODY - (size() - HEAD_SIZE); }
+  size_t room() const { return MAX_SEGMENT_BODY - (size() - HEAD_SIZE); }
 
   // `padding` counts in the length, for the caller to write.
   Status writeTo(OutputStream& out, Bytes payload = {}, size_t padding = 0) {
@@ -36,7 +36,6 @@ class SegmentWriter : public ByteWriter {
   }
 
  private:
-  static constexpr size_t MARKER_SIZE = 2;
   static constexpr size_t HEAD_SIZE = 4;
   static constexpr size_t MAX_FIELDS = 8 * (1 + 16 + 256);  // A DHT with every table full.
 

@@ -98,8 +98,15 @@ Status mkrWriteSos(CodecContext& ctx, const ScanDescriptor& scan) {
   return segment.writeTo(ctx.output);
 }
 
-// What stands between SOI and the frame.
+// These take their factors from a file, and exist only for decoding.
+bool isDecoderLayout(Layout layout) {
+  return layout == LAYOUT_CUSTOM3 || layout == LAYOUT_CUSTOM4 || layout == LAYOUT_LAB;
+}
+
+// SOI and all that stands before the frame.
 Status writeTableSegments(CodecContext& ctx) {
+  if (isDecoderLayout(ctx.format.saveLayout)) return ERR_BAD_FORMAT;
+  TRY(mkrWriteMarker(ctx.output, MKR_SOI));
   if (!ctx.has(CCF_NO_APP)) TRY(mkrWriteApp(ctx));
   TRY(writeDri(ctx));
   if (!ctx.has(CCF_LOSSLESS)) TRY(writeDqt(ctx));
@@ -115,18 +122,17 @@ Status writeFrameAndScan(CodecContext& ctx) {
 }  // namespace
 
 Status mkrWriteHeaders(CodecContext& ctx, HeaderForm form) {
-  TRY(writeMarker(ctx.output, MKR_SOI));
-  if (form == HeaderForm::Full) TRY(writeTableSegments(ctx));
+  TRY(form == HeaderForm::Full ? writeTableSegments(ctx) : mkrWriteMarker(ctx.output, MKR_SOI));
   return writeFrameAndScan(ctx);
 }
 
 Status mkrWriteTables(CodecContext& ctx) {
-  TRY(writeMarker(ctx.output, MKR_SOI));
   TRY(writeTableSegments(ctx));
-  return writeMarker(ctx.output, MKR_EOI);
+  return mkrWriteEoi(ctx);
 }
 
 Status mkrWriteAbbrev(CodecContext& ctx) {
+  if (ctx.format.saveLayout > LAYOUT_H1V2) return ERR_BAD_FORMAT;
   TRY(mkrWriteComment(ctx));
   TRY(mkrWriteDht(ctx, currentScan(ctx)));
   return writeFrameAndScan(ctx);
@@ -137,6 +143,6 @@ Status mkrWriteScanHeaders(CodecContext& ctx) {
   return mkrWriteSos(ctx, currentScan(ctx));
 }
 
-Status mkrWriteEoi(CodecContext& ctx) { return writeMarker(ctx.output, MKR_EOI); }
+Status mkrWriteEoi(CodecContext& ctx) { return mkrWriteMarker(ctx.output, MKR_EOI); }
 
 }  // namespace zokap
