@@ -44,10 +44,10 @@ TEST(Dct, MultipliersHaveTheirFixedValues) {
     return table;
   };
   const auto encoder = [&](uint16_t step, int natural) {
-    return build(EncoderQuantTable{}, step).zigzagMultipliers[zigzagPosition[natural]];
+    return build(QuantScaledTable::Encoder{}, step).zigzagMultipliers[zigzagPosition[natural]];
   };
   const auto decoder = [&](uint16_t step, int natural) {
-    return build(DecoderQuantTable{}, step).dequantMultipliers[natural];
+    return build(QuantScaledTable::Decoder{}, step).dequantMultipliers[natural];
   };
   EXPECT_EQ((std::vector<int>{encoder(16, 0), encoder(16, 1), encoder(16, 9), encoder(16, 63), encoder(1, 9),
                               encoder(32767, 0), encoder(32767, 9)}),

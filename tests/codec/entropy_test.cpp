@@ -97,8 +97,8 @@ CodedScan encode(Plane& plane, ScanDescriptor header, InstructionSet instruction
     hufFlushEobRun(*scan);
     EXPECT_EQ(hufBuildOptimalTable(dcStats, coded.dc), STATUS_CONTINUE);
     EXPECT_EQ(hufBuildOptimalTable(acStats, coded.ac), STATUS_CONTINUE);
-    dcCodes.build(coded.dc, Alphabet::Difference);
-    acCodes.build(coded.ac, Alphabet::ProgressiveAc);
+    dcCodes.hufMakeCodes(coded.dc, Alphabet::Difference);
+    acCodes.hufMakeCodes(coded.ac, Alphabet::ProgressiveAc);
   }
   EXPECT_EQ(scan->writer.entFlushWriter(), STATUS_CONTINUE);
   EXPECT_EQ(bufFlush(output), STATUS_CONTINUE);
@@ -125,8 +125,8 @@ Status decode(const CodedScan& coded, Plane& plane, Process process, Instruction
   Source source(coded.bytes, chunkSize);
   const auto dc = std::make_unique<HuffmanLookup>();
   const auto ac = std::make_unique<HuffmanLookup>();
-  dc->build(coded.dc, Alphabet::Difference);
-  ac->build(coded.ac, sequential ? Alphabet::SequentialAc : Alphabet::ProgressiveAc);
+  dc->hufBuildLookup(coded.dc, Alphabet::Difference);
+  ac->hufBuildLookup(coded.ac, sequential ? Alphabet::SequentialAc : Alphabet::ProgressiveAc);
 
   const auto scan = std::make_unique<ScanDecoding>();
   scan->header = coded.header;
@@ -215,10 +215,10 @@ TEST(BitReader, SkipsFillBytesAndStopsAtTheMarker) {
     Source source({0x12, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x34, 0xFF, 0xFF, 0xFF, 0xD3, 0x56}, chunkSize);
     const auto reader = std::make_unique<BitReader>();
     reader->entStartReader(source.input);
-    EXPECT_EQ(reader->bitsLeft(), 32);
+    EXPECT_EQ(reader->bitsValid(), 32);
     EXPECT_EQ(BitCursor(*reader).read(32), 0x12FFFF34U);
     EXPECT_EQ(BitCursor(*reader).read(9), 0U);
-    EXPECT_LT(reader->bitsLeft(), 0);
+    EXPECT_LT(reader->bitsValid(), 0);
 
     int marker = 0;
     EXPECT_EQ(reader->passMarker(marker), STATUS_CONTINUE);

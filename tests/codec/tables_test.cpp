@@ -47,7 +47,7 @@ TEST(DefaultTables, QualityScalesWithinTheLimits) {
 TEST(DefaultTables, TwelveBitDataHasACodeForEverySymbol) {
   DefaultTableSet set;
   ASSERT_EQ(qntGetDefaultTables(LAYOUT_GREY12, set), STATUS_CONTINUE);
-  EXPECT_EQ(hufCheckTable(HuffmanClass::Ac, set.ac[0]), STATUS_CONTINUE);
+  EXPECT_EQ(hufCheckTableSize(HuffmanClass::Ac, set.ac[0]), STATUS_CONTINUE);
   EXPECT_FALSE(hufIsFull(*set.ac[0]));
   const auto lengths = codeLengths(*set.ac[0]);
   for (int symbol = 0; symbol < MAX_AC_SYMBOLS; ++symbol) {
@@ -73,8 +73,8 @@ TEST(HuffmanTables, OnlySoundTablesPassTheCheck) {
       {"undefined", {}, ERR_BAD_DC_TABLE, ERR_BAD_AC_TABLE},
   };
   for (const auto& [name, table, asDc, asAc] : cases) {
-    EXPECT_EQ(hufCheckTable(HuffmanClass::Dc, &table), asDc) << name;
-    EXPECT_EQ(hufCheckTable(HuffmanClass::Ac, &table), asAc) << name;
+    EXPECT_EQ(hufCheckTableSize(HuffmanClass::Dc, &table), asDc) << name;
+    EXPECT_EQ(hufCheckTableSize(HuffmanClass::Ac, &table), asAc) << name;
   }
 }
 
@@ -103,7 +103,7 @@ TEST(OptimalTable, LimitsTheLengthsOfSkewedCounts) {
     }
     HuffmanTable table;
     ASSERT_EQ(hufBuildOptimalTable(stats, table), STATUS_CONTINUE) << round;
-    EXPECT_EQ(hufCheckTable(HuffmanClass::Ac, &table), STATUS_CONTINUE);
+    EXPECT_EQ(hufCheckTableSize(HuffmanClass::Ac, &table), STATUS_CONTINUE);
     EXPECT_FALSE(hufIsFull(table));
     const auto lengths = codeLengths(table);
     for (int symbol = 0; symbol < MAX_AC_SYMBOLS; ++symbol) ASSERT_EQ(lengths[symbol] > 0, stats[symbol] > 0);

@@ -226,7 +226,8 @@ TEST(Headers, VideoSegmentsGiveTheFieldAndItsSizes) {
     Reading reading(withSegment(MKR_APP0, blobOf(c.body)));
     ASSERT_EQ(mkrReadHeaders(reading.ctx), STATUS_CONTINUE);
     const FieldData& fields = reading.ctx.fields;
-    EXPECT_EQ(std::tuple(reading.ctx.flags, fields.fieldSize1, fields.fieldSize2), std::tuple(c.flags, c.padded, c.plain))
+    EXPECT_EQ(std::tuple(reading.ctx.flags, fields.fieldSize1, fields.fieldSize2),
+              std::tuple(c.flags, c.padded, c.plain))
         << "case " << &c - cases;
   }
 }

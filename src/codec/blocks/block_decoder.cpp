@@ -26,9 +26,11 @@ McuDecodeFn* chooseGreyConverter(const BlockFormat& format) {
 }
 
 McuDecodeFn* chooseYccConverter(const BlockFormat& format) {
-  const ChromaLayout layout = chromaLayoutOf(format.sampling);
-  const bool lanes = format.method != DCT_INT && format.pixelCode == PIX_BGR24 && layout != CHROMA_LAYOUT_COUNT;
-  return lanes ? fastestKernels().mcuYccToRgbMmx[layout] : mcuYccAnyToPixels;
+  if (format.method == DCT_INT || format.pixelCode != PIX_BGR24) return mcuYccAnyToPixels;
+  const LaneKernels& lanes = fastestKernels();
+  McuDecodeFn* const kernel =
+      converterFor(format.sampling, lanes.mcuYcc444ToRgbMmx, lanes.mcuYccH2v1ToRgbMmx, lanes.mcuYccH2v2ToRgbMmx);
+  return kernel ? kernel : mcuYccAnyToPixels;
 }
 
 McuDecodeFn* chooseConverter(const BlockFormat& format) {

@@ -28,7 +28,7 @@ class BlockDecoder {
   InverseDct* transform_ = nullptr;
   McuDecodeFn* convert_ = nullptr;
   ConverterPtr converter_;
-  DecoderQuantTable tables_[MAX_COMPONENTS]{};
+  QuantScaledTable::Decoder tables_[MAX_COMPONENTS]{};
 };
 
 }  // namespace zokap

@@ -24,24 +24,28 @@ ForwardDct* chooseTransform(const BlockFormat& format) {
   return format.precision == DEEP_PRECISION ? byMethod[format.method].twelveBits : byMethod[format.method].eightBits;
 }
 
-McuEncodeFn* chooseConverter(const BlockFormat& format) {
-  const bool lanes = format.method != DCT_INT;
-  if (format.sampling == GREY_SAMPLING) {
-    if (format.precision == DEEP_PRECISION) return mcuGrey12ToBlock;
-    return lanes && format.pixelCode == PIX_8BIT ? fastestKernels().mcuGreyToBlockMmx : mcuGreyToBlock;
+McuEncodeFn* chooseGreyConverter(const BlockFormat& format) {
+  if (format.precision == DEEP_PRECISION) return mcuGrey12ToBlock;
+  const bool lanes = format.method != DCT_INT && format.pixelCode == PIX_8BIT;
+  return lanes ? fastestKernels().mcuGreyToBlockMmx : mcuGreyToBlock;
+}
+
+McuEncodeFn* chooseColorConverter(const BlockFormat& format) {
+  const auto among = [&](auto... family) { return converterFor(format.sampling, family...); };
+  if (format.colorModel == ColorModel::Lab) return among(mcuRgbToLab444, mcuRgbToLabH2v1, mcuRgbToLabH2v2);
+  if (format.colorModel == ColorModel::Yuyv) return among(mcuYuyvTo444, mcuYuyvToH2v1, mcuYuyvToH2v2);
+  if (format.method == DCT_INT || format.pixelCode != PIX_BGR24) {
+    return among(mcuRgbToYcc444, mcuRgbToYccH2v1, mcuRgbToYccH2v2);
   }
-  const ChromaLayout layout = chromaLayoutOf(format.sampling);
-  if (layout == CHROMA_LAYOUT_COUNT) return nullptr;
-  if (format.colorModel == ColorModel::Lab) return mcuRgbToLab[layout];
-  if (format.colorModel == ColorModel::Yuyv) return mcuYuyvToYcc[layout];
-  return lanes && format.pixelCode == PIX_BGR24 ? fastestKernels().mcuRgbToYccMmx[layout] : mcuRgbToYcc[layout];
+  const LaneKernels& lanes = fastestKernels();
+  return among(lanes.mcuRgbToYcc444Mmx, lanes.mcuRgbToYccH2v1Mmx, lanes.mcuRgbToYccH2v2Mmx);
 }
 
 }  // namespace
 
 Status BlockEncoder::start(const BlockFormat& format) {
   converter_.reset();
-  convert_ = chooseConverter(format);
+  convert_ = format.sampling == GREY_SAMPLING ? chooseGreyConverter(format) : chooseColorConverter(format);
   if (!convert_) return ERR_BAD_SAMPLING;
   if (!readsPixelCode(format)) return ERR_UNSUPPORTED_PIXEL_FORMAT;
   transform_ = chooseTransform(format);

@@ -31,7 +31,7 @@ class BlockEncoder {
   McuEncodeFn* convert_ = nullptr;
   ForwardDct* transform_ = nullptr;
   ConverterPtr converter_;
-  EncoderQuantTable tables_[MAX_COMPONENTS]{};
+  QuantScaledTable::Encoder tables_[MAX_COMPONENTS]{};
 };
 
 }  // namespace zokap

@@ -44,18 +44,12 @@ using McuEncodeFn = void(const McuConversion& conversion, const InputRows& input
 // Writes exactly the given rows and columns from the planes.
 using McuDecodeFn = void(const McuConversion& conversion, const OutputRows& output);
 
-// The layouts with converters of their own, as indexes into tables of them.
-enum ChromaLayout : uint8_t { CHROMA_H1V1, CHROMA_H2V1, CHROMA_H2V2, CHROMA_LAYOUT_COUNT };
-
+// Picks the member of a family of converters that serves the sampling; null when none does.
 template <typename Converter>
-using ByChromaLayout = std::array<Converter*, CHROMA_LAYOUT_COUNT>;
-
-// The layout of this sampling, or CHROMA_LAYOUT_COUNT for any other.
-constexpr ChromaLayout chromaLayoutOf(const Sampling& sampling) {
-  if (sampling == lumaChromaSampling(1, 1)) return CHROMA_H1V1;
-  if (sampling == lumaChromaSampling(2, 1)) return CHROMA_H2V1;
-  if (sampling == lumaChromaSampling(2, 2)) return CHROMA_H2V2;
-  return CHROMA_LAYOUT_COUNT;
+constexpr Converter* converterFor(const Sampling& sampling, Converter* h1v1, Converter* h2v1, Converter* h2v2) {
+  if (sampling == lumaChromaSampling(1, 1)) return h1v1;
+  if (sampling == lumaChromaSampling(2, 1)) return h2v1;
+  return sampling == lumaChromaSampling(2, 2) ? h2v2 : nullptr;
 }
 
 }  // namespace zokap

@@ -34,7 +34,7 @@ class RgbSource {
   RgbSource(const McuConversion& conversion, const uint8_t* row, int count)
       : bgr_(unpackPixels(conversion.pixelCode, row, count, spare_)) {}
 
-  [[nodiscard]] PixelShare share(int x, int shift) const {
+  PixelShare share(int x, int shift) const {
     const uint8_t* const pixel = bgr_ + x * BGR_BYTES;
     const YccParts& blue = yccFromBlue[pixel[0]];
     const YccParts& green = yccFromGreen[pixel[1]];
@@ -55,7 +55,7 @@ class LabSource {
     convertRow(conversion.converter, unpackPixels(conversion.pixelCode, row, count, spare), lab_, count);
   }
 
-  [[nodiscard]] PixelShare share(int x, int shift) const {
+  PixelShare share(int x, int shift) const {
     const uint8_t* const pixel = lab_ + x * BGR_BYTES;
     return shareOfLevels(pixel[0], pixel[1], pixel[2], shift);
   }
@@ -68,7 +68,7 @@ class YuyvSource {
  public:
   YuyvSource(const McuConversion& /*conversion*/, const uint8_t* row, int /*count*/) : row_(row) {}
 
-  [[nodiscard]] PixelShare share(int x, int shift) const {
+  PixelShare share(int x, int shift) const {
     const uint8_t* const pair = row_ + x / 2 * YUYV_PAIR_BYTES;
     return shareOfLevels(pair[x % 2 * 2], pair[1], pair[3], shift);
   }
@@ -100,10 +100,6 @@ void splitPixels(const McuConversion& conversion, const InputRows& input) {
     }
   }
 }
-
-template <typename Source>
-constexpr ByChromaLayout<McuEncodeFn> convertersOf{splitPixels<Source, 1, 1>, splitPixels<Source, 2, 1>,
-                                                   splitPixels<Source, 2, 2>};
 
 void readGreyRow(const McuConversion& conversion, const uint8_t* row, int count, int16_t* samples) {
   if (conversion.pixelCode == PIX_8BIT) {
@@ -145,8 +141,14 @@ void mcuGrey12ToBlock(const McuConversion& conversion, const InputRows& input) {
   }
 }
 
-constinit const ByChromaLayout<McuEncodeFn> mcuRgbToYcc = convertersOf<RgbSource>;
-constinit const ByChromaLayout<McuEncodeFn> mcuRgbToLab = convertersOf<LabSource>;
-constinit const ByChromaLayout<McuEncodeFn> mcuYuyvToYcc = convertersOf<YuyvSource>;
+constinit McuEncodeFn* const mcuRgbToYcc444 = splitPixels<RgbSource, 1, 1>;
+constinit McuEncodeFn* const mcuRgbToYccH2v1 = splitPixels<RgbSource, 2, 1>;
+constinit McuEncodeFn* const mcuRgbToYccH2v2 = splitPixels<RgbSource, 2, 2>;
+constinit McuEncodeFn* const mcuRgbToLab444 = splitPixels<LabSource, 1, 1>;
+constinit McuEncodeFn* const mcuRgbToLabH2v1 = splitPixels<LabSource, 2, 1>;
+constinit McuEncodeFn* const mcuRgbToLabH2v2 = splitPixels<LabSource, 2, 2>;
+constinit McuEncodeFn* const mcuYuyvTo444 = splitPixels<YuyvSource, 1, 1>;
+constinit McuEncodeFn* const mcuYuyvToH2v1 = splitPixels<YuyvSource, 2, 1>;
+constinit McuEncodeFn* const mcuYuyvToH2v2 = splitPixels<YuyvSource, 2, 2>;
 
 }  // namespace zokap

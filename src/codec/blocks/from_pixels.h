@@ -12,12 +12,18 @@ McuEncodeFn mcuGreyToBlock;
 // `PIX_GREY12`, or the other codes widened to 12 bits.
 McuEncodeFn mcuGrey12ToBlock;
 
-extern const ByChromaLayout<McuEncodeFn> mcuRgbToYcc;
+extern McuEncodeFn* const mcuRgbToYcc444;
+extern McuEncodeFn* const mcuRgbToYccH2v1;
+extern McuEncodeFn* const mcuRgbToYccH2v2;
 
 // Through the conversion's colour converter.
-extern const ByChromaLayout<McuEncodeFn> mcuRgbToLab;
+extern McuEncodeFn* const mcuRgbToLab444;
+extern McuEncodeFn* const mcuRgbToLabH2v1;
+extern McuEncodeFn* const mcuRgbToLabH2v2;
 
 // Packed Y0 U Y1 V, which needs no colour conversion. Every method uses these.
-extern const ByChromaLayout<McuEncodeFn> mcuYuyvToYcc;
+extern McuEncodeFn* const mcuYuyvTo444;
+extern McuEncodeFn* const mcuYuyvToH2v1;
+extern McuEncodeFn* const mcuYuyvToH2v2;
 
 }  // namespace zokap

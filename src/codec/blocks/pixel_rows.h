@@ -30,12 +30,10 @@ struct PixelRows {
   int firstColumn = 0;          // Where the run starts: a multiple of 8.
   int endColumn = 0;            // The first column that the rows do not have.
 
-  [[nodiscard]] int columns() const { return endColumn - firstColumn; }
+  int columns() const { return endColumn - firstColumn; }
 
   // The run's first pixel in row y.
-  [[nodiscard]] Byte* start(int y, PixelCode code) const {
-    return rows[y] + pixelBytes(code, static_cast<size_t>(firstColumn));
-  }
+  Byte* start(int y, PixelCode code) const { return rows[y] + pixelBytes(code, static_cast<size_t>(firstColumn)); }
 };
 
 using InputRows = PixelRows<const uint8_t>;

@@ -27,11 +27,11 @@ class RunPlan {
   RunPlan() = default;
   explicit RunPlan(const BlockFormat& format);
 
-  [[nodiscard]] int mcuWidth() const { return mcuWidth_; }
-  [[nodiscard]] int mcuHeight() const { return mcuHeight_; }
+  int mcuWidth() const { return mcuWidth_; }
+  int mcuHeight() const { return mcuHeight_; }
 
   // What a converter needs, with the planes laid out in `room`.
-  [[nodiscard]] McuConversion conversionIn(RunSamples& room, ColorConverter* converter) const {
+  McuConversion conversionIn(RunSamples& room, ColorConverter* converter) const {
     McuConversion conversion{planes_, pixelCode_, converter};
     for (int c = 0; c < MAX_COMPONENTS; ++c) conversion.planes[c].samples = room.samples + offsets_[c];
     return conversion;

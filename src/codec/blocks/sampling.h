@@ -25,15 +25,11 @@ struct Sampling {
 
   bool operator==(const Sampling&) const = default;
 
-  [[nodiscard]] constexpr int mcuWidth() const {
-    return BLOCK_SIDE * std::ranges::max(factors, {}, &SamplingFactors::h).h;
-  }
+  constexpr int mcuWidth() const { return BLOCK_SIDE * std::ranges::max(factors, {}, &SamplingFactors::h).h; }
 
-  [[nodiscard]] constexpr int mcuHeight() const {
-    return BLOCK_SIDE * std::ranges::max(factors, {}, &SamplingFactors::v).v;
-  }
+  constexpr int mcuHeight() const { return BLOCK_SIDE * std::ranges::max(factors, {}, &SamplingFactors::v).v; }
 
-  [[nodiscard]] constexpr int blocksPerMcu() const {
+  constexpr int blocksPerMcu() const {
     int blocks = 0;
     for (const SamplingFactors& component : factors) blocks += component.h * component.v;
     return blocks;
@@ -41,7 +37,7 @@ struct Sampling {
 
   // How many MCUs to code at a time, so that their coefficients and samples stay in the first-level
   // cache. The count is even, and for the usual layouts a multiple of 4, to fill whole vectors.
-  [[nodiscard]] constexpr int mcusPerRun() const {
+  constexpr int mcusPerRun() const {
     constexpr int CACHED_BLOCKS = 64;
     return std::max(2, CACHED_BLOCKS / blocksPerMcu() / 4 * 4);
   }

@@ -28,7 +28,7 @@ class FullRow {
     BY_REPEAT[plane.repeatX - 1](plane.row(y / plane.repeatY), count, values_);
   }
 
-  [[nodiscard]] const Value* data() const { return values_; }
+  const Value* data() const { return values_; }
   const Value& operator[](int x) const { return values_[x]; }
 
  private:

@@ -28,7 +28,7 @@ int16_t toSample12(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value >> 1, INT16_MIN, INT16_MAX));
 }
 
-void transformColumn(const CoefficientBlock& block, const DecoderQuantTable& table, int x,
+void transformColumn(const CoefficientBlock& block, const QuantScaledTable::Decoder& table, int x,
                      int64_t (&column)[BLOCK_SIDE]) {
   int higherFrequencies = 0;
   for (int u = 1; u < BLOCK_SIDE; ++u) higherFrequencies |= block.values[u * BLOCK_SIDE + x];
@@ -44,7 +44,7 @@ void transformColumn(const CoefficientBlock& block, const DecoderQuantTable& tab
 }
 
 template <int16_t toSample(int64_t)>
-void transformBlock(const CoefficientBlock& block, const DecoderQuantTable& table, SampleRows output) {
+void transformBlock(const CoefficientBlock& block, const QuantScaledTable::Decoder& table, SampleRows output) {
   int64_t columns[BLOCK_SIDE][BLOCK_SIDE];
   for (int x = 0; x < BLOCK_SIDE; ++x) transformColumn(block, table, x, columns[x]);
   for (int y = 0; y < BLOCK_SIDE; ++y) {
@@ -56,7 +56,8 @@ void transformBlock(const CoefficientBlock& block, const DecoderQuantTable& tabl
 }
 
 template <int16_t toSample(int64_t)>
-void transformRow(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table, SampleRows output) {
+void transformRow(const CoefficientBlock* blocks, BlockRow row, const QuantScaledTable::Decoder& table,
+                  SampleRows output) {
   for (; row.blocksLeft() > 0; output.samples += BLOCK_SIDE) {
     transformBlock<toSample>(blocks[row.next()], table, output);
   }
@@ -64,11 +65,13 @@ void transformRow(const CoefficientBlock* blocks, BlockRow row, const DecoderQua
 
 }  // namespace
 
-void dctInverseInt(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table, SampleRows output) {
+void dctInverseInt(const CoefficientBlock* blocks, BlockRow row, const QuantScaledTable::Decoder& table,
+                   SampleRows output) {
   transformRow<toSample8>(blocks, row, table, output);
 }
 
-void dctInverseInt12(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table, SampleRows output) {
+void dctInverseInt12(const CoefficientBlock* blocks, BlockRow row, const QuantScaledTable::Decoder& table,
+                     SampleRows output) {
   transformRow<toSample12>(blocks, row, table, output);
 }
 

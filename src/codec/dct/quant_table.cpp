@@ -40,13 +40,13 @@ int64_t decoderMultiplier(int natural, uint16_t step) {
 
 }  // namespace
 
-void qntBuildScaledTable(QuantValues values, EncoderQuantTable& table) {
+void qntBuildScaledTable(QuantValues values, QuantScaledTable::Encoder& table) {
   for (size_t k = 0; k < BLOCK_SIZE; ++k) {
     table.zigzagMultipliers[k] = encoderMultiplier(zigzagOrder[k], values[k]);
   }
 }
 
-void qntBuildScaledTable(QuantValues values, DecoderQuantTable& table) {
+void qntBuildScaledTable(QuantValues values, QuantScaledTable::Decoder& table) {
   for (int natural = 0; natural < BLOCK_SIZE; ++natural) {
     const int64_t multiplier = decoderMultiplier(natural, values[zigzagPosition[natural]]);
     table.dequantMultipliers[natural] = multiplier;

@@ -22,8 +22,8 @@ struct SampleRows {
   int16_t* samples;
   ptrdiff_t stride;
 
-  [[nodiscard]] int16_t* row(int y) const { return samples + y * stride; }
-  [[nodiscard]] SampleRows from(int y) const { return {row(y), stride}; }
+  int16_t* row(int y) const { return samples + y * stride; }
+  SampleRows from(int y) const { return {row(y), stride}; }
 };
 
 // The blocks of one component that lie side by side in the picture. In memory they come in groups,
@@ -33,7 +33,7 @@ class BlockRow {
   BlockRow(int blocksPerMcu, size_t mcuStep, int mcuCount)
       : perMcu_(blocksPerMcu), gap_(mcuStep - static_cast<size_t>(blocksPerMcu)), left_(blocksPerMcu * mcuCount) {}
 
-  [[nodiscard]] int blocksLeft() const { return left_; }
+  int blocksLeft() const { return left_; }
 
   // The index of the next block. When none is left, that of the last one again.
   size_t next() {
@@ -59,11 +59,11 @@ class BlockRow {
 
 // Transforms and quantises eight rows of samples into blocks in zigzag order, with their masks. The
 // samples serve as working storage.
-using ForwardDct = void(SampleRows samples, const EncoderQuantTable& table, BlockRow row, CoefficientBlock* blocks,
-                        NonZeroMask* masks);
+using ForwardDct = void(SampleRows samples, const QuantScaledTable::Encoder& table, BlockRow row,
+                        CoefficientBlock* blocks, NonZeroMask* masks);
 
 // Dequantises and transforms blocks in natural order into eight rows of clamped samples.
-using InverseDct = void(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table,
+using InverseDct = void(const CoefficientBlock* blocks, BlockRow row, const QuantScaledTable::Decoder& table,
                         SampleRows output);
 
 // The plain method, and every method at 12 bits.

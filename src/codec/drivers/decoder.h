@@ -23,8 +23,8 @@ struct Decoder {
   uint32_t process = 0;  // CCF_PROGRESSIVE, CCF_LOSSLESS or neither, as at the set-up.
 
   ScanDecoding scan;
-  InstalledTables<HuffmanLookup> dcLookups;
-  InstalledTables<HuffmanLookup> acLookups;
+  InstalledLookups dcLookups;
+  InstalledLookups acLookups;
   bool onesArePadding = false;  // No unit of this scan can consist of 1-bits only.
   RestartInterval interval;
 

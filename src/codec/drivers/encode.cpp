@@ -18,8 +18,8 @@ using ScanStats = std::array<HuffmanStats, 2>;
 struct Encoder {
   std::span<const ScanDescriptor> scanScript;  // Of a progressive image.
   ScanEncoding scan;
-  InstalledTables<HuffmanCodeTable> dcCodes;
-  InstalledTables<HuffmanCodeTable> acCodes;
+  InstalledCodes dcCodes;
+  InstalledCodes acCodes;
   ScanStats dcStats;
   ScanStats acStats;
   int restartSpan = 0;   // Units left in the restart interval.

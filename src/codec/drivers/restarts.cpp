@@ -12,13 +12,13 @@ bool endsImage(int marker) { return marker == MKR_EOI || marker == BitReader::NO
 // left the marker out, and the data simply goes on.
 bool markerIsDue(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
-  const int bitsLeft = reader.bitsLeft();
-  if (bitsLeft >= 8 * BitReader::LOOKAHEAD) return false;
+  const int bitsValid = reader.bitsValid();
+  if (bitsValid >= 8 * BitReader::LOOKAHEAD) return false;
 
   const auto [span, index, fresh] = decoder.interval;
   const bool restartFollows = isRestartMarker(reader.marker());
   if (index == 0) return hasRunOut(decoder);
-  if (index == span) return restartFollows || bitsLeft < 8;
+  if (index == span) return restartFollows || bitsValid < 8;
   return !restartFollows && hasRunOut(decoder);
 }
 
@@ -26,9 +26,9 @@ bool markerIsDue(Decoder& decoder) {
 
 bool hasRunOut(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
-  const int bitsLeft = reader.bitsLeft();
-  if (decoder.scan.eobRun > 0) return bitsLeft < 0;
-  return bitsLeft <= 0 || (decoder.onesArePadding && reader.onlyPaddingLeft());
+  const int bitsValid = reader.bitsValid();
+  if (decoder.scan.eobRun > 0) return bitsValid < 0;
+  return bitsValid <= 0 || (decoder.onesArePadding && reader.onlyPaddingLeft());
 }
 
 void beginInterval(CodecContext& ctx) {

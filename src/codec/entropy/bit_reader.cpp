@@ -15,16 +15,16 @@ void BitReader::entStartReader(InputStream& input) {
   afterPrefix_ = false;
   marker_ = NO_MARKER;
   markerBytes_ = 0;
-  fill();
+  entRefillInput();
 }
 
-int BitReader::bitsLeft() {
+int BitReader::bitsValid() {
   if (!closed_ && 8 * size_ - position_ < 8 * LOOKAHEAD) position_ = topUp(position_);
   return 8 * size_ - position_;
 }
 
 bool BitReader::onlyPaddingLeft() {
-  const int left = bitsLeft();
+  const int left = bitsValid();
   if (left <= 0 || left >= 8) return false;
   const unsigned ones = (1U << left) - 1;
   return (window_[size_ - 1] & ones) == ones;
@@ -33,7 +33,7 @@ bool BitReader::onlyPaddingLeft() {
 Status BitReader::passMarker(int& code) {
   while (!closed_) {
     size_ = 0;
-    fill();
+    entRefillInput();
   }
   position_ = 8 * size_;
   bufConsume(*input_, markerBytes_);
@@ -48,12 +48,12 @@ int BitReader::topUp(int position) {
   const int used = position / 8;
   size_ -= used;
   std::memmove(window_.data(), window_.data() + used, size_);
-  fill();
+  entRefillInput();
   return position % 8;
 }
 
 // A failed read counts only when its bytes are missed, so it closes the stretch as a marker does.
-void BitReader::fill() {
+void BitReader::entRefillInput() {
   while (!closed_ && size_ < LOOKAHEAD + OVERREACH) {
     Bytes chunk;
     readStatus_ = bufInput(*input_, chunk);

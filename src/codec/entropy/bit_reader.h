@@ -26,7 +26,7 @@ class BitReader {
 
   // The bits left before the marker, negative once zeros have been read in their place. The count
   // is exact below LOOKAHEAD bytes; until then the marker may not have been seen.
-  int bitsLeft();
+  int bitsValid();
 
   // Whether the bits left could be those that fill up the last byte (T.81 F.1.2.3).
   bool onlyPaddingLeft();
@@ -48,7 +48,7 @@ class BitReader {
   static constexpr int OVERREACH = 2 * sizeof(uint64_t);
 
   int topUp(int position);
-  void fill();
+  void entRefillInput();
   void unstuff(Bytes chunk);
   void close();
   const HuffmanLookup::Entry& longCode(const HuffmanLookup& lookup, uint64_t bits, int position);
@@ -88,7 +88,7 @@ class BitCursor {
 
   // Must be called at least once for each block.
   void keepAhead() {
-    if (next_ > reader_.topUpAt_) [[unlikely]] {
+    if (bytePos_ > reader_.topUpAt_) [[unlikely]] {
       seek(reader_.topUp(position()));
     }
   }
@@ -97,23 +97,23 @@ class BitCursor {
   bool nearlyDry() const { return position() > 8 * (reader_.size_ - 1); }
 
   // The cheapest of the tests: until it holds, neither of the two above has anything to do or say.
-  bool nearsWindowEnd() const { return next_ >= reader_.carefulFrom_; }
+  bool nearsWindowEnd() const { return bytePos_ >= reader_.carefulFrom_; }
 
   // At least 24 of the coming bits, the first at the top. A lookup can start on them while more are being loaded.
-  uint64_t glance() const { return bits_; }
+  uint64_t glance() const { return bitAccumulator_; }
 
   // Reads 1 to MAX_READ bits.
   uint64_t read(unsigned count) {
-    refill();
-    const uint64_t taken = bits_ >> (-count % 64);
+    entFillBits();
+    const uint64_t taken = bitAccumulator_ >> (-count % 64);
     skip(count);
     return taken;
   }
 
   // The same for a count that may be 0.
   uint64_t readAny(unsigned count) {
-    refill();
-    const uint64_t taken = bits_ >> 1 >> (63 - count);
+    entFillBits();
+    const uint64_t taken = bitAccumulator_ >> 1 >> (63 - count);
     skip(count);
     return taken;
   }
@@ -129,32 +129,32 @@ class BitCursor {
   void reportCorruption() { reader_.corrupt_ = true; }
 
  private:
-  int position() const { return static_cast<int>(8 * (next_ - reader_.window_.data()) - count_); }
+  int position() const { return static_cast<int>(8 * (bytePos_ - reader_.window_.data()) - count_); }
 
   void seek(int position) {
-    next_ = reader_.window_.data() + position / 8;
-    bits_ = 0;
+    bytePos_ = reader_.window_.data() + position / 8;
+    bitAccumulator_ = 0;
     count_ = 0;
-    refill();
+    entFillBits();
     skip(position % 8);
   }
 
   // Brings the count to 56 or more. The bits loaded beyond the count are loaded again next time,
   // into the same places, which spares a mask and a branch.
-  void refill() {
-    bits_ |= load<uint64_t>(next_, ByteOrder::Big) >> count_;
-    next_ += (63 - count_) / 8;
+  void entFillBits() {
+    bitAccumulator_ |= load<uint64_t>(bytePos_, ByteOrder::Big) >> count_;
+    bytePos_ += (63 - count_) / 8;
     count_ |= 56;
   }
 
   void skip(unsigned count) {
-    bits_ <<= count;
+    bitAccumulator_ <<= count;
     count_ -= count;
   }
 
   BitReader& reader_;
-  const uint8_t* next_ = nullptr;
-  uint64_t bits_ = 0;  // The next bit is the highest.
+  const uint8_t* bytePos_ = nullptr;
+  uint64_t bitAccumulator_ = 0;  // The next bit is the highest.
   unsigned count_ = 0;
 };
 

@@ -36,8 +36,8 @@ class BitWriter {
 
   OutputStream* output_ = nullptr;
   Status status_ = STATUS_CONTINUE;
-  size_t size_ = 0;    // Whole bytes in the window.
-  uint64_t bits_ = 0;  // Its lowest `count_` bits come after them.
+  size_t size_ = 0;              // Whole bytes in the window.
+  uint64_t bitAccumulator_ = 0;  // Its lowest `count_` bits come after them.
   unsigned count_ = 0;
   std::array<uint8_t, DRAIN_SIZE + HEADROOM> window_;
   std::array<uint8_t, 2 * (DRAIN_SIZE + HEADROOM)> stuffed_;
@@ -49,11 +49,14 @@ class BitPacker {
   static constexpr unsigned MAX_PUT = 56;
 
   explicit BitPacker(BitWriter& writer)
-      : writer_(writer), next_(writer.window_.data() + writer.size_), bits_(writer.bits_), count_(writer.count_) {}
+      : writer_(writer),
+        bytePos_(writer.window_.data() + writer.size_),
+        bitAccumulator_(writer.bitAccumulator_),
+        count_(writer.count_) {}
 
   ~BitPacker() {
     writer_.size_ = size();
-    writer_.bits_ = bits_;
+    writer_.bitAccumulator_ = bitAccumulator_;
     writer_.count_ = count_;
   }
 
@@ -65,26 +68,26 @@ class BitPacker {
     if (size() > BitWriter::DRAIN_SIZE) [[unlikely]] {
       writer_.size_ = size();
       ignore(writer_.drain());
-      next_ = writer_.window_.data();
+      bytePos_ = writer_.window_.data();
     }
   }
 
   // Appends a value of 0 to MAX_PUT bits, which has no bits above them. A whole word is stored every
   // time, and the bytes that are not complete yet are stored again by the next call.
   void entPutBits(uint64_t value, unsigned count) {
-    bits_ = bits_ << count | value;
+    bitAccumulator_ = bitAccumulator_ << count | value;
     count_ += count;
-    store<uint64_t>(next_, std::rotr(bits_, count_), ByteOrder::Big);
-    next_ += count_ / 8;
+    store<uint64_t>(bytePos_, std::rotr(bitAccumulator_, count_), ByteOrder::Big);
+    bytePos_ += count_ / 8;
     count_ %= 8;
   }
 
  private:
-  size_t size() const { return next_ - writer_.window_.data(); }
+  size_t size() const { return bytePos_ - writer_.window_.data(); }
 
   BitWriter& writer_;
-  uint8_t* next_;
-  uint64_t bits_;
+  uint8_t* bytePos_;
+  uint64_t bitAccumulator_;
   unsigned count_;
 };
 

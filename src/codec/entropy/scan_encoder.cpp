@@ -87,13 +87,13 @@ class BlockCoder {
       }
       holdBackCorrections(rest.passTo(BandRest::END));
     }
-    if (++scan_.eobRun == MAX_EOB_RUN || scan_.corrections.total >= CorrectionBits::LIMIT) hufFlushEobRun(ac);
+    if (++scan_.eobRun == MAX_EOB_RUN || scan_.correctionBits.total >= CorrectionBits::LIMIT) hufFlushEobRun(ac);
   }
 
   // The pending run with its correction bits.
   void hufFlushEobRun(SymbolTable ac) {
     hufEmitEobRun(ac);
-    CorrectionBits& pending = scan_.corrections;
+    CorrectionBits& pending = scan_.correctionBits;
     pending.total = 0;
     if constexpr (Sink::WRITES) {
       for (int i = 0; i < pending.olderCount; ++i) sink_.entPutBits(pending.older[i].bits, pending.older[i].count);
@@ -157,7 +157,7 @@ class BlockCoder {
   }
 
   void holdBackCorrections(unsigned count) {
-    CorrectionBits& pending = scan_.corrections;
+    CorrectionBits& pending = scan_.correctionBits;
     pending.total += count;
     if constexpr (Sink::WRITES) takeCorrections(count, [&](uint64_t bits, unsigned size) { pending.add(bits, size); });
   }

@@ -55,7 +55,7 @@ struct ScanEncoding {
   bool counting = false;
   std::array<Component, MAX_COMPONENTS> components;  // By position in the scan.
   int eobRun = 0;                                    // Blocks whose band has ended without a symbol so far.
-  CorrectionBits corrections;
+  CorrectionBits correctionBits;
   InstructionSet instructions = fastestInstructionSet();
   BitWriter writer;
 };

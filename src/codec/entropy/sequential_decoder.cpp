@@ -71,14 +71,14 @@ void SequentialDecoder::beginRun(int mcuCount) {
 int SequentialDecoder::decode(ScanDecoding& scan, UnitRange mcus) {
   const size_t first = mcus.first * blocksPerMcu_;
   const size_t end = mcus.end * blocksPerMcu_;
-  const size_t reached = runWith(scan.instructions, [&](auto /*ops*/) { return decodeBlocks(scan, first, end); });
+  const size_t reached = runWith(scan.instructions, [&](auto /*ops*/) { return hufDecodeBlocks(scan, first, end); });
   addPredictions(scan, first, reached);
   return static_cast<int>(reached / blocksPerMcu_);
 }
 
 // No processor can foresee where a block ends, and a wrong guess costs as much as several symbols. So one loop runs
 // through all the blocks, and steps from one to the next by arithmetic instead of a branch.
-inline size_t SequentialDecoder::decodeBlocks(ScanDecoding& scan, size_t first, size_t end) {
+inline size_t SequentialDecoder::hufDecodeBlocks(ScanDecoding& scan, size_t first, size_t end) {
   BitCursor bits(scan.reader);
   size_t block = first;
   ptrdiff_t k = FIRST_INDEX;

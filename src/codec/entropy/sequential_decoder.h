@@ -30,7 +30,7 @@ class SequentialDecoder {
   McuRun run(int mcuCount) const { return {components_, mcuCount}; }
 
  private:
-  size_t decodeBlocks(ScanDecoding& scan, size_t first, size_t end);
+  size_t hufDecodeBlocks(ScanDecoding& scan, size_t first, size_t end);
   void addPredictions(ScanDecoding& scan, size_t first, size_t end);
 
   alignas(64) std::array<CoefficientBlock, MAX_RUN_BLOCKS> blocks_;  // In the order of the data.

@@ -151,7 +151,7 @@ class Avx2Lanes {
   static __m256i ungroup(__m256i packed) { return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)); }
 
   // A shuffle that takes nothing costs nothing: the compiler drops the zeros.
-  [[nodiscard]] W shuffled(const ByteShuffle& shuffle) const {
+  W shuffled(const ByteShuffle& shuffle) const {
     return shuffle.takesAny ? W(_mm256_shuffle_epi8(v_, load(shuffle.sources).v_)) : W(int16_t{0});
   }
 

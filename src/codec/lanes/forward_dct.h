@@ -118,7 +118,7 @@ struct MmxForward {
 };
 
 template <int SHIFT, typename W>
-inline W quantiseRow(W values, const EncoderQuantTable& table, int row) {
+inline W quantiseRow(W values, const QuantScaledTable::Encoder& table, int row) {
   const W multipliers = W::loadRepeated(&table.zigzagMultipliers[row * BLOCK_SIDE]);
   return SHIFT == MULTIPLIER_BITS ? mulRounded(values, multipliers)
                                   : roundedProductByHalves<SHIFT>(values, multipliers);
@@ -126,7 +126,7 @@ inline W quantiseRow(W values, const EncoderQuantTable& table, int row) {
 
 // Each pass has a loop of its own: the processor overlaps short rounds better than long ones.
 template <typename W, typename Method, int SHIFT>
-[[gnu::flatten]] void dctForwardLanes(SampleRows samples, const EncoderQuantTable& table, BlockRow row,
+[[gnu::flatten]] void dctForwardLanes(SampleRows samples, const QuantScaledTable::Encoder& table, BlockRow row,
                                       CoefficientBlock* blocks, NonZeroMask* masks) {
   W x[BLOCK_SIDE];
   for (int column = 0; column < row.blocksLeft() * BLOCK_SIDE; column += W::LANES) {

@@ -23,7 +23,7 @@ struct SseProduct {
 };
 
 template <typename W>
-inline W dequantiseRow(W coefficients, const DecoderQuantTable& table, int row) {
+inline W dequantiseRow(W coefficients, const QuantScaledTable::Decoder& table, int row) {
   return coefficients * W::loadRepeated(&table.whole[row * BLOCK_SIDE]) +
          mulRounded(coefficients, W::loadRepeated(&table.fraction[row * BLOCK_SIDE]));
 }
@@ -36,7 +36,7 @@ inline W limitToSamples(W values) {
 // Transforms blocks whose coefficients all lie in the first SIZE rows and columns. The compiler drops the work on the
 // zeros, so a smaller size gives the same samples sooner.
 template <int SIZE, typename Product, typename W>
-inline void transformBlocks(W (&x)[BLOCK_SIDE], const DecoderQuantTable& table, SampleRows output) {
+inline void transformBlocks(W (&x)[BLOCK_SIDE], const QuantScaledTable::Decoder& table, SampleRows output) {
   const W zero(int16_t{0});
   for (int u = 0; u < BLOCK_SIDE; ++u) x[u] = u < SIZE ? dequantiseRow(x[u], table, u) : zero;
   inversePass<Product>(x);
@@ -49,14 +49,14 @@ inline void transformBlocks(W (&x)[BLOCK_SIDE], const DecoderQuantTable& table, 
 
 // With a DC coefficient alone, both passes only copy it.
 template <typename W>
-inline void fillBlocks(W firstRow, const DecoderQuantTable& table, SampleRows output) {
+inline void fillBlocks(W firstRow, const QuantScaledTable::Decoder& table, SampleRows output) {
   const W samples = limitToSamples(spreadFirstLane(dequantiseRow(firstRow, table, 0)));
   for (int y = 0; y < BLOCK_SIDE; ++y) samples.store(output.row(y));
 }
 
 template <typename W, typename Product>
-[[gnu::flatten]] void dctInverseLanes(const CoefficientBlock* blocks, BlockRow row, const DecoderQuantTable& table,
-                                      SampleRows output) {
+[[gnu::flatten]] void dctInverseLanes(const CoefficientBlock* blocks, BlockRow row,
+                                      const QuantScaledTable::Decoder& table, SampleRows output) {
   constexpr int HALF = BLOCK_SIDE / 2;
   for (; row.blocksLeft() > 0; output.samples += W::LANES) {
     const CoefficientBlock* group[W::GROUPS];

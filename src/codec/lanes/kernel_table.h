@@ -22,9 +22,13 @@ inline constexpr LaneKernels kernelTable{
     .dctInverseMmx = dctInverseLanes<W, MmxProduct>,
     .dctInverseSse = dctInverseLanes<W, SseProduct>,
     .mcuGreyToBlockMmx = mcuGreyToBlockLanes<W>,
-    .mcuRgbToYccMmx = {mcuRgbToYccLanes<W, 1, 1>, mcuRgbToYccLanes<W, 2, 1>, mcuRgbToYccLanes<W, 2, 2>},
+    .mcuRgbToYcc444Mmx = mcuRgbToYccLanes<W, 1, 1>,
+    .mcuRgbToYccH2v1Mmx = mcuRgbToYccLanes<W, 2, 1>,
+    .mcuRgbToYccH2v2Mmx = mcuRgbToYccLanes<W, 2, 2>,
     .mcuBlockToGreyMmx = mcuBlockToGreyLanes<W>,
-    .mcuYccToRgbMmx = {mcuYccToRgbLanes<W, 1, 1>, mcuYccToRgbLanes<W, 2, 1>, mcuYccToRgbLanes<W, 2, 2>},
+    .mcuYcc444ToRgbMmx = mcuYccToRgbLanes<W, 1, 1>,
+    .mcuYccH2v1ToRgbMmx = mcuYccToRgbLanes<W, 2, 1>,
+    .mcuYccH2v2ToRgbMmx = mcuYccToRgbLanes<W, 2, 2>,
     .interleaveChannels = interleaveLanes<W>,
 };
 

@@ -26,9 +26,13 @@ struct LaneKernels {
 
   // The converters of the MMX method, which the SSE method shares.
   McuEncodeFn* mcuGreyToBlockMmx;
-  ByChromaLayout<McuEncodeFn> mcuRgbToYccMmx;
+  McuEncodeFn* mcuRgbToYcc444Mmx;
+  McuEncodeFn* mcuRgbToYccH2v1Mmx;
+  McuEncodeFn* mcuRgbToYccH2v2Mmx;
   McuDecodeFn* mcuBlockToGreyMmx;
-  ByChromaLayout<McuDecodeFn> mcuYccToRgbMmx;
+  McuDecodeFn* mcuYcc444ToRgbMmx;
+  McuDecodeFn* mcuYccH2v1ToRgbMmx;
+  McuDecodeFn* mcuYccH2v2ToRgbMmx;
 
   InterleaveFn* interleaveChannels;
 };

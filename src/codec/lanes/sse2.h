@@ -137,9 +137,9 @@ class Sse2Lanes {
   Sse2Lanes(__m128i value) : v_(value) {}  // NOLINT(*-explicit-*): wraps each intrinsic's result
 
  private:
-  [[nodiscard]] W upperHalf() const { return _mm_unpackhi_epi64(v_, v_); }
-  [[nodiscard]] W evenBytes() const { return _mm_and_si128(v_, _mm_set1_epi16(UINT8_MAX)); }
-  [[nodiscard]] W oddBytes() const { return _mm_srli_epi16(v_, 8); }
+  W upperHalf() const { return _mm_unpackhi_epi64(v_, v_); }
+  W evenBytes() const { return _mm_and_si128(v_, _mm_set1_epi16(UINT8_MAX)); }
+  W oddBytes() const { return _mm_srli_epi16(v_, 8); }
 
   __m128i v_;
 };

@@ -7,7 +7,7 @@ namespace {
 
 int32_t chunkEnd(const InputStream& in) { return in.bufPosition + static_cast<int32_t>(in.chunk.size()); }
 
-Status unscrambleChunk(InputStream& in) {
+Status scrXorInputBuffer(InputStream& in) {
   in.chunk = in.lent;
   if (!in.window.touches(in.bufPosition, in.lent.size())) return STATUS_CONTINUE;
   if (!in.unscrambled) in.unscrambled = HeapArray<uint8_t>::uninitialised(MAX_CHUNK_SIZE);
@@ -30,7 +30,7 @@ Status fetchChunk(InputStream& in, int32_t position) {
   TRY(in.readCallback(sequential ? CURRENT_POSITION : position, wanted, lent));
   in.bufPosition = position;
   in.lent = lent;
-  return unscrambleChunk(in);
+  return scrXorInputBuffer(in);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void bufSetLimit(InputStream& in, uint32_t count) {
 
 Status scrSetWindow(InputStream& in, ScrambleWindow window) {
   in.window = window;
-  return unscrambleChunk(in);
+  return scrXorInputBuffer(in);
 }
 
 }  // namespace zokap

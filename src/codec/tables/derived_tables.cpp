@@ -54,7 +54,7 @@ HuffmanLookup::Entry entryOf(SymbolCode code, Alphabet alphabet, bool nextBit) {
 
 }  // namespace
 
-void HuffmanCodeTable::build(const HuffmanTable& table, Alphabet alphabet) {
+void HuffmanCodeTable::hufMakeCodes(const HuffmanTable& table, Alphabet alphabet) {
   codes = {};
   forEachCode(table, [&](SymbolCode code) {
     const int extraBits = meaningOf(code.symbol, alphabet).extraBits;
@@ -62,7 +62,7 @@ void HuffmanCodeTable::build(const HuffmanTable& table, Alphabet alphabet) {
   });
 }
 
-void HuffmanLookup::build(const HuffmanTable& table, Alphabet alphabet) {
+void HuffmanLookup::hufBuildLookup(const HuffmanTable& table, Alphabet alphabet) {
   alphabet_ = alphabet;
   symbols_ = table.symbols;
 

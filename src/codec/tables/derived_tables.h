@@ -31,7 +31,7 @@ struct HuffmanCodeTable {
     uint32_t length;  // With the extra bits.
   };
 
-  void build(const HuffmanTable& table, Alphabet alphabet);
+  void hufMakeCodes(const HuffmanTable& table, Alphabet alphabet);
 
   std::array<Code, MAX_AC_SYMBOLS> codes;
 };
@@ -50,7 +50,7 @@ class HuffmanLookup {
     uint16_t bias;    // Gives the coefficient, difference or end-of-band run modulo 2^16.
   };
 
-  void build(const HuffmanTable& table, Alphabet alphabet);
+  void hufBuildLookup(const HuffmanTable& table, Alphabet alphabet);
 
   // All three take the coming bits with the first at the top.
   const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
@@ -72,31 +72,31 @@ class HuffmanLookup {
 
 // The derived forms of one class of tables. Equal tables share a form, and a form is built again
 // only when its table has changed. The alphabet is the same at every installation.
-template <class Derived>
-class InstalledTables {
+template <class Derived, void (Derived::*build)(const HuffmanTable&, Alphabet)>
+class TableClassRecord {
  public:
   // Checks and installs the tables of the first `count` positions.
   Status hufInstallTables(const TableRefs<HuffmanTable>& tables, int count, Alphabet alphabet) {
     const HuffmanClass tableClass = alphabet == Alphabet::Difference ? HuffmanClass::Dc : HuffmanClass::Ac;
-    for (int p = 0; p < count; ++p) TRY(hufCheckTable(tableClass, tables[p]));
+    for (int p = 0; p < count; ++p) TRY(hufCheckTableSize(tableClass, tables[p]));
 
     const UsedTables used = mkrSelectUsedTables(tables, count);
     for (int slot = 0; slot < used.count; ++slot) {
       HeapPtr<Installed>& installed = slots_[slot];
-      if (installed && installed->source == *used.tables[slot]) continue;
+      if (installed && installed->sourceCopy == *used.tables[slot]) continue;
       if (!installed) installed = heapNew<Installed>();
       if (!installed) return ERR_NO_MEMORY;
-      installed->source = *used.tables[slot];
-      installed->derived.build(installed->source, alphabet);
+      installed->sourceCopy = *used.tables[slot];
+      (installed->derived.*build)(installed->sourceCopy, alphabet);
       changed_ = true;
     }
-    if (std::exchange(slotOf_, used.number) != used.number) changed_ = true;
+    if (std::exchange(componentSlot_, used.number) != used.number) changed_ = true;
     return STATUS_CONTINUE;
   }
 
   // Null before the first installation.
   const Derived* operator[](int position) const {
-    const HeapPtr<Installed>& installed = slots_[slotOf_[position]];
+    const HeapPtr<Installed>& installed = slots_[componentSlot_[position]];
     return installed ? &installed->derived : nullptr;
   }
 
@@ -105,13 +105,16 @@ class InstalledTables {
 
  private:
   struct Installed {
-    HuffmanTable source;
+    HuffmanTable sourceCopy;
     Derived derived;
   };
 
   std::array<HeapPtr<Installed>, TABLE_SLOTS> slots_;
-  std::array<uint8_t, TABLE_SLOTS> slotOf_{};
+  std::array<uint8_t, TABLE_SLOTS> componentSlot_{};
   bool changed_ = false;
 };
+
+using InstalledCodes = TableClassRecord<HuffmanCodeTable, &HuffmanCodeTable::hufMakeCodes>;
+using InstalledLookups = TableClassRecord<HuffmanLookup, &HuffmanLookup::hufBuildLookup>;
 
 }  // namespace zokap

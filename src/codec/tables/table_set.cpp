@@ -38,7 +38,7 @@ int hufSumCounts(std::span<const uint8_t, MAX_CODE_LENGTH> counts) {
   return std::accumulate(counts.begin(), counts.end(), 0);
 }
 
-Status hufCheckTable(HuffmanClass tableClass, const HuffmanTable* table) {
+Status hufCheckTableSize(HuffmanClass tableClass, const HuffmanTable* table) {
   if (tableClass == HuffmanClass::Ac) {
     return hasRoom(table, MAX_AC_SYMBOLS) ? STATUS_CONTINUE : ERR_BAD_AC_TABLE;
   }
