@@ -1,5 +1,5 @@
-// The three arithmetic methods of the transforms and block converters, and the one a processor
-// gets by default. A method fixes the results; the instruction set only how fast they come.
+// The three arithmetic methods of the transforms and block converters, and the one a processor gets by default. A
+// method fixes the results; the instruction set only how fast they come.
 #pragma once
 
 #include <cstdint>

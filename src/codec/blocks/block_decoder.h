@@ -1,5 +1,5 @@
-// Turns quantised coefficients into the host's pixels: dequantisation, inverse transform,
-// up-sampling, colour conversion and packing.
+// Turns quantised coefficients into the host's pixels: dequantisation, inverse transform, up-sampling, colour
+// conversion and packing.
 #pragma once
 
 #include "codec/blocks/block_format.h"
@@ -19,8 +19,8 @@ class BlockDecoder {
   // May be called again between runs. A component without a table decodes as flat mid-level.
   void setQuantTable(int component, QuantValues values);
 
-  // Writes the pixels of a run of any length, as far as the rows reach. The blocks are in natural
-  // order and are left as they are.
+  // Writes the pixels of a run of any length, as far as the rows reach. The blocks are in natural order and are left as
+  // they are.
   void decode(const McuRun& run, const OutputRows& output) const;
 
  private:

@@ -1,5 +1,5 @@
-// What the block coders need to know about an image: how it is sampled, what its components mean
-// and what the host's pixels look like.
+// What the block coders need to know about an image: how it is sampled, what its components mean and what the host's
+// pixels look like.
 #pragma once
 
 #include <array>
@@ -11,8 +11,8 @@
 
 namespace zokap {
 
-// The meaning of the components. A frame of one component is grey whatever is asked for, and
-// four components asked for as `Ycc` are taken as `Cmyk`.
+// The meaning of the components. A frame of one component is grey whatever is asked for, and four components asked for
+// as `Ycc` are taken as `Cmyk`.
 enum class ColorModel : uint8_t {
   Ycc,        // JFIF luma and chroma.
   Rgb,        // No colour transform. Decoder only.

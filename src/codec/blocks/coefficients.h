@@ -1,5 +1,5 @@
-// Where the coefficient blocks of a run of MCUs lie. The entropy coders own the memory, a small
-// scratch area or the store of a whole image; the block coders work on it in place.
+// Where the coefficient blocks of a run of MCUs lie. The entropy coders own the memory, a small scratch area or the
+// store of a whole image; the block coders work on it in place.
 #pragma once
 
 #include <array>
@@ -13,8 +13,8 @@ namespace zokap {
 // No run of `Sampling::mcusPerRun` MCUs has more blocks than this.
 inline constexpr int MAX_RUN_BLOCKS = 128;
 
-// One component's share of a run. Block (row, column) of MCU m is
-// blocks[m * mcuStep + row * rowStep + column], and its mask has the same index in `masks`.
+// One component's share of a run. Block (row, column) of MCU m is blocks[m * mcuStep + row * rowStep + column], and its
+// mask has the same index in `masks`.
 struct ComponentBlocks {
   CoefficientBlock* blocks = nullptr;
   NonZeroMask* masks = nullptr;  // Written by the encoder; the decoder does not use them.

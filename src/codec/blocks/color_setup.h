@@ -1,5 +1,5 @@
-// The colour converters of CIELab and four-component images, as the block coders create and use
-// them. A set-up that fails answers with the colour engine's own code.
+// The colour converters of CIELab and four-component images, as the block coders create and use them. A set-up that
+// fails answers with the colour engine's own code.
 #pragma once
 
 #include "codec/blocks/block_format.h"

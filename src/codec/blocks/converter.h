@@ -1,5 +1,5 @@
-// The interface of the block converters, which stand between the host's pixels and the samples of
-// the transforms. One is chosen for an image, and each call converts one run of MCUs.
+// The interface of the block converters, which stand between the host's pixels and the samples of the transforms. One
+// is chosen for an image, and each call converts one run of MCUs.
 #pragma once
 
 #include <array>

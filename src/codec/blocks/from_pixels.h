@@ -1,5 +1,5 @@
-// The plain encoder converters. They read the pixel codes 1 to 4, and the colour ones average the
-// chroma of the pixels that share a sample.
+// The plain encoder converters. They read the pixel codes 1 to 4, and the colour ones average the chroma of the pixels
+// that share a sample.
 #pragma once
 
 #include "codec/blocks/converter.h"

@@ -1,5 +1,5 @@
-// Completes the encoder's input at the edges of the image. Repeating the last column and the last
-// row, unlike a constant, adds no edge that would cost bits and ring into the picture.
+// Completes the encoder's input at the edges of the image. Repeating the last column and the last row, unlike a
+// constant, adds no edge that would cost bits and ring into the picture.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// What the block encoder and decoder share: the cutting of a long run of MCUs into runs that fit the
-// cache, and the place of each component's samples while one of those is worked on.
+// What the block encoder and decoder share: the cutting of a long run of MCUs into runs that fit the cache, and the
+// place of each component's samples while one of those is worked on.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 
 namespace zokap {
 
-// Room for the samples of one run. It is only ever read where it was written, or by lanes whose
-// results are thrown away.
+// Room for the samples of one run. It is only ever read where it was written, or by lanes whose results are thrown
+// away.
 struct RunSamples {
   alignas(64) int16_t samples[MAX_RUN_BLOCKS * BLOCK_SIZE];
 };
@@ -37,8 +37,8 @@ class RunPlan {
     return conversion;
   }
 
-  // Calls work(span, rows) for each short run, with the rows cut to it. Beyond the right edge of
-  // the image these have no columns.
+  // Calls work(span, rows) for each short run, with the rows cut to it. Beyond the right edge of the image these have
+  // no columns.
   template <typename Byte, typename Work>
   void forEachSpan(const McuRun& run, const PixelRows<Byte>& rows, Work work) const {
     for (int first = 0; first < run.mcuCount; first += mcusPerRun_) {
@@ -49,8 +49,8 @@ class RunPlan {
     }
   }
 
-  // Calls transform(component, row of blocks, index of its first block, its samples) for each row
-  // of blocks of the span.
+  // Calls transform(component, row of blocks, index of its first block, its samples) for each row of blocks of the
+  // span.
   template <typename Transform>
   void forEachBlockRow(const McuRun& run, McuSpan span, const McuConversion& conversion, Transform transform) const {
     for (int c = 0; c < sampling_.componentCount; ++c) {

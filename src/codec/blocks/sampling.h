@@ -35,8 +35,8 @@ struct Sampling {
     return blocks;
   }
 
-  // How many MCUs to code at a time, so that their coefficients and samples stay in the first-level
-  // cache. The count is even, and for the usual layouts a multiple of 4, to fill whole vectors.
+  // How many MCUs to code at a time, so that their coefficients and samples stay in the first-level cache. The count is
+  // even, and for the usual layouts a multiple of 4, to fill whole vectors.
   constexpr int mcusPerRun() const {
     constexpr int CACHED_BLOCKS = 64;
     return std::max(2, CACHED_BLOCKS / blocksPerMcu() / 4 * 4);

@@ -1,5 +1,5 @@
-// The plain decoder converters. They serve every sampling: a sample is repeated over the pixels it
-// covers, without interpolation. All but the 12-bit one write the codes 1 to 4 and `PIX_IRGB4`.
+// The plain decoder converters. They serve every sampling: a sample is repeated over the pixels it covers, without
+// interpolation. All but the 12-bit one write the codes 1 to 4 and `PIX_IRGB4`.
 #pragma once
 
 #include "codec/blocks/converter.h"

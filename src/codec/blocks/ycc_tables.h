@@ -36,8 +36,8 @@ inline constexpr auto yccFromBlue = makeYccParts(0.114, 0.5, -0.114 / 1.402);
 // The decoder looks chroma up in quarter levels.
 inline constexpr int CHROMA_STEPS = 1024;
 
-// What one chroma component adds to its own channel, blue or red, and to green. The rounding of the
-// sum is included: whole in the first, and half in the second, since green gets two of them.
+// What one chroma component adds to its own channel, blue or red, and to green. The rounding of the sum is included:
+// whole in the first, and half in the second, since green gets two of them.
 struct alignas(4) ChromaParts {
   int16_t own;
   int16_t green;

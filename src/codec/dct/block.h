@@ -1,5 +1,5 @@
-// The 8 x 8 block of quantised coefficients and its two orders. Natural order is row-major,
-// 8 * vertical frequency + horizontal frequency; zigzag order is that of T.81 figure A.6.
+// The 8 x 8 block of quantised coefficients and its two orders. Natural order is row-major, 8 * vertical frequency +
+// horizontal frequency; zigzag order is that of T.81 figure A.6.
 #pragma once
 
 #include <array>
@@ -12,8 +12,8 @@ namespace zokap {
 inline constexpr int BLOCK_SIDE = 8;
 inline constexpr int BLOCK_SIZE = BLOCK_SIDE * BLOCK_SIDE;
 
-// The encoder's blocks are in zigzag order, the decoder's in natural order. Nothing requires
-// more than 16-byte alignment, but blocks that start on a cache line are quicker.
+// The encoder's blocks are in zigzag order, the decoder's in natural order. Nothing requires more than 16-byte
+// alignment, but blocks that start on a cache line are quicker.
 struct alignas(16) CoefficientBlock {
   int16_t values[BLOCK_SIZE];
 };

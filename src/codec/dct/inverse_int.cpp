@@ -1,5 +1,5 @@
-// The plain inverse transform. It works in 64 bits: valid 12-bit edges overflow 32-bit products,
-// and no coefficient or table, however corrupt, can overflow these.
+// The plain inverse transform. It works in 64 bits: valid 12-bit edges overflow 32-bit products, and no coefficient or
+// table, however corrupt, can overflow these.
 #include <algorithm>
 
 #include "codec/dct/inverse_pass.h"

@@ -1,5 +1,5 @@
-// The eight-point inverse transform of Arai, Agui and Nakajima. Every method runs this one flow
-// graph, on integers or on lanes; they differ only in how a product is rounded.
+// The eight-point inverse transform of Arai, Agui and Nakajima. Every method runs this one flow graph, on integers or
+// on lanes; they differ only in how a product is rounded.
 #pragma once
 
 #include "codec/dct/transform.h"

@@ -1,5 +1,5 @@
-// Quantisation tables in the form the transforms use. Both transforms are scaled (Arai, Agui and
-// Nakajima), so one multiplication per coefficient both quantises and corrects the scale.
+// Quantisation tables in the form the transforms use. Both transforms are scaled (Arai, Agui and Nakajima), so one
+// multiplication per coefficient both quantises and corrects the scale.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ struct QuantScaledTable {
     int16_t zigzagMultipliers[BLOCK_SIZE];  // 0..32767
   };
 
-  // In natural order. 16-bit lanes cannot hold a multiplier, so it is also kept split at the binary point:
-  // c * whole + round(c * fraction) has the low 16 bits of the exact result.
+  // In natural order. 16-bit lanes cannot hold a multiplier, so it is also kept split at the binary point: c * whole +
+  // round(c * fraction) has the low 16 bits of the exact result.
   struct alignas(16) Decoder {
     int16_t whole[BLOCK_SIZE];
     int16_t fraction[BLOCK_SIZE];

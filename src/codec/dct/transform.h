@@ -15,9 +15,9 @@ inline constexpr int COS_QUARTER_PI = 23170;
 inline constexpr int SIN_EIGHTH_PI = 12540;
 inline constexpr int COS_EIGHTH_PI = 30274;
 
-// Rows of samples without the level shift. On the 8-bit scale, whatever the precision, a level x
-// is 128 * (x - 128) before the forward transform and 256 * (x - 128) after the inverse one.
-// A row has room for an even number of blocks, because lanes may hold two at once.
+// Rows of samples without the level shift. On the 8-bit scale, whatever the precision, a level x is 128 * (x - 128)
+// before the forward transform and 256 * (x - 128) after the inverse one. A row has room for an even number of blocks,
+// because lanes may hold two at once.
 struct SampleRows {
   int16_t* samples;
   ptrdiff_t stride;
@@ -26,8 +26,7 @@ struct SampleRows {
   SampleRows from(int y) const { return {row(y), stride}; }
 };
 
-// The blocks of one component that lie side by side in the picture. In memory they come in groups,
-// one for each MCU.
+// The blocks of one component that lie side by side in the picture. In memory they come in groups, one for each MCU.
 class BlockRow {
  public:
   BlockRow(int blocksPerMcu, size_t mcuStep, int mcuCount)
@@ -57,8 +56,8 @@ class BlockRow {
   size_t index_ = 0;
 };
 
-// Transforms and quantises eight rows of samples into blocks in zigzag order, with their masks. The
-// samples serve as working storage.
+// Transforms and quantises eight rows of samples into blocks in zigzag order, with their masks. The samples serve as
+// working storage.
 using ForwardDct = void(SampleRows samples, const QuantScaledTable::Encoder& table, BlockRow row,
                         CoefficientBlock* blocks, NonZeroMask* masks);
 

@@ -67,8 +67,8 @@ void BitReader::entRefillInput() {
   carefulFrom_ = closed_ ? &window_[size_] : topUpAt_;
 }
 
-// Any number of 0xFF count as one (T.81 B.1.1.2). The input stays in front of a marker, so that
-// what follows the image can still be found.
+// Any number of 0xFF count as one (T.81 B.1.1.2). The input stays in front of a marker, so that what follows the image
+// can still be found.
 void BitReader::unstuff(Bytes chunk) {
   size_t used = 0;
   while (used < chunk.size()) {

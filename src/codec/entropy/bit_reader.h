@@ -1,6 +1,6 @@
-// Reads entropy-coded data. The reader copies the stretch up to the next marker into a window, piece
-// by piece and without its stuffing, and lets zeros follow the end. A cursor can therefore run
-// through a whole block without a look at stuffing, markers or the end of an input chunk.
+// Reads entropy-coded data. The reader copies the stretch up to the next marker into a window, piece by piece and
+// without its stuffing, and lets zeros follow the end. A cursor can therefore run through a whole block without a look
+// at stuffing, markers or the end of an input chunk.
 #pragma once
 
 #include <array>
@@ -24,8 +24,8 @@ class BitReader {
   // Begins a stretch of data at the input's position.
   void entStartReader(InputStream& input);
 
-  // The bits left before the marker, negative once zeros have been read in their place. The count
-  // is exact below LOOKAHEAD bytes; until then the marker may not have been seen.
+  // The bits left before the marker, negative once zeros have been read in their place. The count is exact below
+  // LOOKAHEAD bytes; until then the marker may not have been seen.
   int bitsValid();
 
   // Whether the bits left could be those that fill up the last byte (T.81 F.1.2.3).
@@ -139,8 +139,8 @@ class BitCursor {
     skip(position % 8);
   }
 
-  // Brings the count to 56 or more. The bits loaded beyond the count are loaded again next time,
-  // into the same places, which spares a mask and a branch.
+  // Brings the count to 56 or more. The bits loaded beyond the count are loaded again next time, into the same places,
+  // which spares a mask and a branch.
   void entFillBits() {
     bitAccumulator_ |= load<uint64_t>(bytePos_, ByteOrder::Big) >> count_;
     bytePos_ += (63 - count_) / 8;

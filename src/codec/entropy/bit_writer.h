@@ -1,5 +1,5 @@
-// Writes entropy-coded data. Codes are packed into a window without a look at their bytes, which
-// needs no branch; the stuffing is added when the window is drained into the output.
+// Writes entropy-coded data. Codes are packed into a window without a look at their bytes, which needs no branch; the
+// stuffing is added when the window is drained into the output.
 #pragma once
 
 #include <array>
@@ -72,8 +72,8 @@ class BitPacker {
     }
   }
 
-  // Appends a value of 0 to MAX_PUT bits, which has no bits above them. A whole word is stored every
-  // time, and the bytes that are not complete yet are stored again by the next call.
+  // Appends a value of 0 to MAX_PUT bits, which has no bits above them. A whole word is stored every time, and the
+  // bytes that are not complete yet are stored again by the next call.
   void entPutBits(uint64_t value, unsigned count) {
     bitAccumulator_ = bitAccumulator_ << count | value;
     count_ += count;

@@ -1,5 +1,5 @@
-// Coded data never holds a bare 0xFF, which begins a marker: a 0x00 is stuffed behind each one
-// (T.81 B.1.1.5). Adding and removing those bytes both come down to copying what lies between.
+// Coded data never holds a bare 0xFF, which begins a marker: a 0x00 is stuffed behind each one (T.81 B.1.1.5). Adding
+// and removing those bytes both come down to copying what lies between.
 #pragma once
 
 #include <emmintrin.h>
@@ -15,8 +15,8 @@ namespace zokap {
 
 inline constexpr uint8_t STUFFED_BYTE = 0x00;
 
-// Copies the bytes before the first 0xFF and counts them. `to` has room for all of `from`, and any
-// part of that room may be overwritten.
+// Copies the bytes before the first 0xFF and counts them. `to` has room for all of `from`, and any part of that room
+// may be overwritten.
 inline size_t copyUpToPrefix(Bytes from, uint8_t* to) {
   const __m128i prefixes = _mm_set1_epi8(static_cast<char>(MKR_PREFIX));
   size_t count = 0;

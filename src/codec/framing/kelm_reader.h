@@ -1,5 +1,5 @@
-// Reads the headers of the proprietary format (docs/formats.md). Each reader leaves the context
-// ready for decoding and the input at the first byte of coded data, unscrambled.
+// Reads the headers of the proprietary format (docs/formats.md). Each reader leaves the context ready for decoding and
+// the input at the first byte of coded data, unscrambled.
 #pragma once
 
 #include "codec/context.h"

@@ -1,5 +1,5 @@
-// Writes the headers of the proprietary format (docs/formats.md). Each writer opens the scramble
-// window behind its header and the stamp.
+// Writes the headers of the proprietary format (docs/formats.md). Each writer opens the scramble window behind its
+// header and the stamp.
 #pragma once
 
 #include "codec/context.h"

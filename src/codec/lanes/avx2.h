@@ -67,8 +67,8 @@ class Avx2Lanes {
     return {pickChannel<0>(head, tail), pickChannel<1>(head, tail), pickChannel<2>(head, tail)};
   }
 
-  // 16 and 3 have no common factor, so one shuffle can move all of a channel's bytes to their
-  // places within the three pieces of a group's output. Each piece then selects among the channels.
+  // 16 and 3 have no common factor, so one shuffle can move all of a channel's bytes to their places within the three
+  // pieces of a group's output. Each piece then selects among the channels.
   static void storeBgr(const LaneColors<W>& channels, uint8_t* target) {
     const LaneColors<W> placed{placeChannel<0>(channels.blue), placeChannel<1>(channels.green),
                                placeChannel<2>(channels.red)};

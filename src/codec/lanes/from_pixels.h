@@ -1,5 +1,5 @@
-// The encoder converters of the MMX and SSE methods: 8-bit grey, and 24-bit pixels to YCbCr with
-// averaged chroma. Every product is rounded down on its own.
+// The encoder converters of the MMX and SSE methods: 8-bit grey, and 24-bit pixels to YCbCr with averaged chroma. Every
+// product is rounded down on its own.
 #pragma once
 
 #include "codec/blocks/converter.h"
@@ -31,8 +31,8 @@ struct LaneChroma {
   W cr;
 };
 
-// Stores the luma of LANES pixels and returns their chroma, divided by 2 * V: the JFIF equations at
-// 2^15. Two pixels across and V down thus add up to their average.
+// Stores the luma of LANES pixels and returns their chroma, divided by 2 * V: the JFIF equations at 2^15. Two pixels
+// across and V down thus add up to their average.
 template <typename W, int V>
 inline LaneChroma<W> splitPixels(const uint8_t* pixels, int16_t* lumaSamples) {
   const LaneColors<W> bytes = W::loadBgr(pixels);

@@ -1,5 +1,5 @@
-// The inverse transform of the MMX and SSE methods, one block in each group of lanes. All sums wrap
-// at 16 bits, which only corrupt data makes them do.
+// The inverse transform of the MMX and SSE methods, one block in each group of lanes. All sums wrap at 16 bits, which
+// only corrupt data makes them do.
 #pragma once
 
 #include "codec/dct/inverse_pass.h"

@@ -1,5 +1,5 @@
-// Instantiates every kernel for one lane type. Whatever does vector work here depends on that type,
-// so the linker can never hand code for one instruction set to the other.
+// Instantiates every kernel for one lane type. Whatever does vector work here depends on that type, so the linker can
+// never hand code for one instruction set to the other.
 #pragma once
 
 #include "codec/lanes/forward_dct.h"

@@ -1,8 +1,8 @@
 // What the kernels of this folder ask of a lane type, and the operations built on that.
 //
-// A lane type W holds W::GROUPS groups of eight signed 16-bit lanes, and wraps on overflow. Zips and
-// packs stay inside a group, so a group can work on a block of its own. sse2.h documents each
-// operation; avx2.h has the same ones for two groups.
+// A lane type W holds W::GROUPS groups of eight signed 16-bit lanes, and wraps on overflow. Zips and packs stay inside
+// a group, so a group can work on a block of its own. sse2.h documents each operation; avx2.h has the same ones for two
+// groups.
 #pragma once
 
 #include <cstdint>

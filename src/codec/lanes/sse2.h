@@ -37,8 +37,8 @@ class Sse2Lanes {
     return _mm_unpacklo_epi8(_mm_setzero_si128(), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source)));
   }
 
-  // The same for LANES pixels of three bytes. Each round is a perfect shuffle of the 24 values,
-  // which doubles their positions modulo 23; three of them sort the values by channel.
+  // The same for LANES pixels of three bytes. Each round is a perfect shuffle of the 24 values, which doubles their
+  // positions modulo 23; three of them sort the values by channel.
   static LaneColors<W> loadBgr(const uint8_t* source) {
     W a = loadHighBytes(source);
     W b = loadHighBytes(source + LANES);
@@ -79,8 +79,8 @@ class Sse2Lanes {
     }
   }
 
-  // Writes each group's block and its mask at the group's index. Where indexes are equal, the first
-  // group's block stays.
+  // Writes each group's block and its mask at the group's index. Where indexes are equal, the first group's block
+  // stays.
   static void storeBlocks(const W (&rows)[BLOCK_SIDE], const size_t (&indexes)[GROUPS], CoefficientBlock* blocks,
                           NonZeroMask* masks) {
     NonZeroMask zeros = 0;

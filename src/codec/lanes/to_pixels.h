@@ -1,5 +1,5 @@
-// The decoder converters of the MMX and SSE methods: 8-bit grey, and YCbCr to 24-bit pixels with
-// repeated chroma. A step makes 2 * LANES pixels, one register of bytes for each channel.
+// The decoder converters of the MMX and SSE methods: 8-bit grey, and YCbCr to 24-bit pixels with repeated chroma. A
+// step makes 2 * LANES pixels, one register of bytes for each channel.
 #pragma once
 
 #include <cstring>
@@ -43,9 +43,9 @@ template <typename W>
   }
 }
 
-// What the chroma adds to the luma in each channel: the JFIF equations at 2^14. The blue and the
-// red factor are a little low, and stay so because decoded pixels are not to change. The level
-// shift and the rounding of the sum are added here too, where they are shared by the most pixels.
+// What the chroma adds to the luma in each channel: the JFIF equations at 2^14. The blue and the red factor are a
+// little low, and stay so because decoded pixels are not to change. The level shift and the rounding of the sum are
+// added here too, where they are shared by the most pixels.
 template <typename W>
 inline LaneColors<W> chromaTerms(W cb, W cr) {
   const W offset((MID_LEVEL << CHANNEL_FRACTION_BITS) + CHANNEL_ROUNDING);

@@ -1,5 +1,5 @@
-// Reads the segments of a JPEG stream into the context: the headers of a file, a block of tables,
-// the headers behind a proprietary header, and the segments between scans and strips.
+// Reads the segments of a JPEG stream into the context: the headers of a file, a block of tables, the headers behind a
+// proprietary header, and the segments between scans and strips.
 #pragma once
 
 #include "codec/context.h"
@@ -16,13 +16,12 @@ Status mkrReadTableBlock(CodecContext& ctx, int64_t position, uint32_t length, i
 // Reads the segments that follow a proprietary header, up to the data of the first scan.
 Status mkrReadKelmSegments(CodecContext& ctx);
 
-// Reads the segment of a marker met while decoding; the input stands behind its code. Tables, scan
-// and restart interval change, the geometry never does, and other segments are skipped.
-// ERR_BUFFER_SHORT means that the data ended.
+// Reads the segment of a marker met while decoding; the input stands behind its code. Tables, scan and restart interval
+// change, the geometry never does, and other segments are skipped. ERR_BUFFER_SHORT means that the data ended.
 Status mkrReadScanSegment(CodecContext& ctx, int code);
 
-// Reads whatever markers stand between the input and the next coded data, as at the start of a
-// TIFF strip. An EOI is left for the bit reader to meet. ERR_HUFFMAN when nothing follows at all.
+// Reads whatever markers stand between the input and the next coded data, as at the start of a TIFF strip. An EOI is
+// left for the bit reader to meet. ERR_HUFFMAN when nothing follows at all.
 Status mkrReadToScanData(CodecContext& ctx);
 
 }  // namespace zokap

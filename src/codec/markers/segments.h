@@ -1,5 +1,5 @@
-// Parsers for the bodies of the segments that T.81 Annex B defines. A body that a parser refuses
-// leaves the frame and the scan as they were.
+// Parsers for the bodies of the segments that T.81 Annex B defines. A body that a parser refuses leaves the frame and
+// the scan as they were.
 #pragma once
 
 #include "codec/context.h"

@@ -1,5 +1,5 @@
-// Writes the segments of a JPEG stream from the context: whole headers, the abbreviated forms for
-// TIFF strips and proprietary data, and the segments between scans.
+// Writes the segments of a JPEG stream from the context: whole headers, the abbreviated forms for TIFF strips and
+// proprietary data, and the segments between scans.
 #pragma once
 
 #include "codec/context.h"
@@ -18,8 +18,8 @@ Status mkrWriteHeaders(CodecContext& ctx, HeaderForm form);
 // A stream of tables without an image (T.81 B.5), for TIFF's JPEGTables.
 Status mkrWriteTables(CodecContext& ctx);
 
-// The segments behind a proprietary header, which implies the quantisation tables. ERR_BAD_FORMAT for
-// anything but the fixed layouts of 8-bit DCT coding.
+// The segments behind a proprietary header, which implies the quantisation tables. ERR_BAD_FORMAT for anything but the
+// fixed layouts of 8-bit DCT coding.
 Status mkrWriteAbbrev(CodecContext& ctx);
 
 // The DHT and SOS of the current scan.

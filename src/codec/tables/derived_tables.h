@@ -1,6 +1,5 @@
-// The forms of a Huffman table that the entropy coders work with: a code for each symbol when
-// encoding, and what the next bits mean when decoding. Both cover a code together with the extra
-// bits that follow it.
+// The forms of a Huffman table that the entropy coders work with: a code for each symbol when encoding, and what the
+// next bits mean when decoding. Both cover a code together with the extra bits that follow it.
 #pragma once
 
 #include <array>
@@ -42,8 +41,8 @@ class HuffmanLookup {
   // The advance of an end of band, which takes any index past the block.
   static constexpr int PAST_THE_BLOCK = 64;
 
-  // The index takes in the first extra bit, which is the sign. So an entry can say how its code and
-  // all the extra bits, read as one number, turn into the value: by adding the bias.
+  // The index takes in the first extra bit, which is the sign. So an entry can say how its code and all the extra bits,
+  // read as one number, turn into the value: by adding the bias.
   struct Entry {
     uint8_t length;   // With the extra bits; 0 when the code is too long for the index.
     uint8_t advance;  // From the zigzag index of the last coefficient to that of this one.
@@ -62,16 +61,16 @@ class HuffmanLookup {
  private:
   std::array<Entry, 1 << INDEX_BITS> entries_;
   std::array<uint8_t, 1 << INDEX_BITS> decidingBits_;
-  // By length: the first 16-bit pattern behind its codes, and the place of a code's symbol less
-  // the code (T.81 F.2.2.3).
+  // By length: the first 16-bit pattern behind its codes, and the place of a code's symbol less the code (T.81
+  // F.2.2.3).
   std::array<uint32_t, MAX_CODE_LENGTH + 1> patternsEnd_;
   std::array<int32_t, MAX_CODE_LENGTH + 1> symbolOffset_;
   std::array<uint8_t, MAX_AC_SYMBOLS> symbols_;
   Alphabet alphabet_;
 };
 
-// The derived forms of one class of tables. Equal tables share a form, and a form is built again
-// only when its table has changed. The alphabet is the same at every installation.
+// The derived forms of one class of tables. Equal tables share a form, and a form is built again only when its table
+// has changed. The alphabet is the same at every installation.
 template <class Derived, void (Derived::*build)(const HuffmanTable&, Alphabet)>
 class TableClassRecord {
  public:

@@ -12,8 +12,8 @@ namespace zokap {
 // How often each symbol occurs.
 using HuffmanStats = std::array<uint64_t, MAX_AC_SYMBOLS>;
 
-// Gives each symbol that occurs a code of at most 16 bits, none of them all 1-bits. ERR_HUFFMAN
-// when all 256 symbols occur or the codes cannot be made short enough.
+// Gives each symbol that occurs a code of at most 16 bits, none of them all 1-bits. ERR_HUFFMAN when all 256 symbols
+// occur or the codes cannot be made short enough.
 Status hufBuildOptimalTable(const HuffmanStats& stats, HuffmanTable& table);
 
 }  // namespace zokap

@@ -40,8 +40,8 @@ struct HuffmanTable {
 // The number of symbols that BITS declares.
 int hufSumCounts(std::span<const uint8_t, MAX_CODE_LENGTH> counts);
 
-// ERR_BAD_DC_TABLE or ERR_BAD_AC_TABLE unless the table is defined, its symbols suit its class and
-// its counts leave room for every code. The codes may use up all bit patterns.
+// ERR_BAD_DC_TABLE or ERR_BAD_AC_TABLE unless the table is defined, its symbols suit its class and its counts leave
+// room for every code. The codes may use up all bit patterns.
 Status hufCheckTableSize(HuffmanClass tableClass, const HuffmanTable* table);
 
 // Whether the codes use up all bit patterns, so that even a run of 1-bits is one.
