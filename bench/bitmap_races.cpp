@@ -1,5 +1,6 @@
 // Operations on a 24-bit bitmap against a copy of it. No export reaches them, so these call their layers directly.
 #include "bitmap/copy.h"
+#include "bitmap/gray_depth.h"
 #include "bitmap/record.h"
 #include "bitmap/rows.h"
 #include "bitmap/storage.h"
@@ -23,7 +24,22 @@ Status copy(BitmapRecord* bitmap) {
   return bmpCopy(target.get(), bitmap);
 }
 
-Status convertToGrey(BitmapRecord* bitmap) {
+// It works in place, so it is given a record of its own over the same pixels.
+Status changeToGray(BitmapRecord* bitmap) {
+  DraftBitmap view;
+  TRY_OK(bmpCreate(view.get(), MEM_CALLER, bitmap->width, bitmap->height, bitmap->bitsPerPixel, bitmap->colorOrder,
+                   nullptr, bitmap->viewPerspective, bitmap->data, bitmap->dataSize));
+  return grayChangeDepth(view.get(), 8);
+}
+
+template <int Bits>
+Status convertToDeepGray(BitmapRecord* bitmap) {
+  DraftBitmap target;
+  return crsConvertBitmap(bitmap, target.get(), Bits, CRSB_GRAY, nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+// A palette of greys is matched colour by colour, like any other.
+Status convertToPalette(BitmapRecord* bitmap) {
   RGBQUAD levels[256];
   for (int i = 0; i < std::ssize(levels); ++i) levels[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
   DraftBitmap target;
@@ -36,7 +52,10 @@ constexpr Operation OPERATIONS[] = {
     {"flip", geoFlip},
     {"reverse", geoReverse},
     {"turn 90", turnByQuarter},
-    {"grey", convertToGrey},
+    {"grey 8", changeToGray},
+    {"grey 12", convertToDeepGray<12>},
+    {"grey 16", convertToDeepGray<16>},
+    {"palette", convertToPalette},
 };
 
 double raceCopy(benchmark::State& state, const Picture& picture, const Operation& operation) {
@@ -52,7 +71,8 @@ double raceCopy(benchmark::State& state, const Picture& picture, const Operation
 }  // namespace
 
 void addBitmapRaces(const Picture& photograph) {
-  describeTable("bitmap", "Time over that of bmpCopy (at most 2, and 4 for the quarter turn)");
+  describeTable("bitmap",
+                "Time over that of bmpCopy (at most 2, 4 for the quarter turn, and no limit for the palette)");
   for (const Operation& operation : OPERATIONS) {
     addMeasurement({"bitmap", "24 bits", operation.name}, 2 * ROUNDS,
                    [&](auto& state) { return raceCopy(state, photograph, operation); });

@@ -86,6 +86,8 @@ void pixelsToLevels(const GraySource& source, const uint8_t* row, uint8_t* level
   withDepth(source.bits, [&]<int Bits>(Depth<Bits>) {
     if constexpr (Bits <= MAX_PALETTE_BITS) {
       for (uint32_t x = 0; x < source.width; ++x) levels[x] = source.paletteLevels[getSample<Bits>(row, x)];
+    } else if constexpr (Bits == 24) {
+      grayRow24To8(row, levels, source.width, source.blueFirst);
     } else if constexpr (Bits >= 16) {
       (source.blueFirst ? colorsToLevels<Bits, true> : colorsToLevels<Bits, false>)(row, levels, source.width);
     }
@@ -132,8 +134,9 @@ Status convertRows(BitmapRecord* gray, BitmapRecord* original, const GraySource&
   Progress progress(bmpHeight(original));
   TRY_OK(progress.begin());
   for (uint32_t y = 0; y < bmpHeight(original); ++y) {
-    TRY_OK(bmpReadRow(original, row.data(), y));
-    convertRow(source, row.data(), levels.data(), bmpRowAddress(gray, y), gray->bitsPerPixel);
+    const uint8_t* stored = bmpRowAddress(original, y);
+    if (!stored) TRY_OK(bmpReadRow(original, row.data(), y));
+    convertRow(source, stored ? stored : row.data(), levels.data(), bmpRowAddress(gray, y), gray->bitsPerPixel);
     TRY_OK(progress.advance());
   }
   return STATUS_OK;

@@ -21,4 +21,7 @@ void grayRow16To16(uint32_t count, const RGBQUAD* table, const uint8_t* from, ui
 void grayRow8To12(const uint8_t* from, uint8_t* to, uint32_t count);
 void grayRow8To16(const uint8_t* from, uint8_t* to, uint32_t count);
 
+// The grey level of each colour.
+void grayRow24To8(const uint8_t* from, uint8_t* to, uint32_t count, bool blueFirst);
+
 }  // namespace zokap

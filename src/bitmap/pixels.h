@@ -57,9 +57,16 @@ constexpr uint32_t bmpPixelBytes(int32_t bits, uint32_t pixels) {
 // The bits of that byte which belong to earlier columns.
 constexpr uint32_t bmpPixelBitOffset(int32_t bits, uint32_t column) { return column * static_cast<uint32_t>(bits) % 8; }
 
+// Each channel's share of a grey level, in eighths.
+inline constexpr uint32_t RED_WEIGHT = 2;
+inline constexpr uint32_t GREEN_WEIGHT = 5;
+inline constexpr uint32_t BLUE_WEIGHT = 1;
+inline constexpr uint32_t GRAY_SHIFT = 3;
+inline constexpr uint32_t GRAY_ROUNDING = 1 << (GRAY_SHIFT - 1);
+
 // The grey level of a colour, in the precision of its channels.
 constexpr uint32_t grayLevel(uint32_t red, uint32_t green, uint32_t blue) {
-  return (2 * red + 5 * green + blue + 4) >> 3;
+  return (RED_WEIGHT * red + GREEN_WEIGHT * green + BLUE_WEIGHT * blue + GRAY_ROUNDING) >> GRAY_SHIFT;
 }
 
 constexpr uint32_t grayLevel(RGBQUAD color) { return grayLevel(color.rgbRed, color.rgbGreen, color.rgbBlue); }

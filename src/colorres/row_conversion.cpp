@@ -108,7 +108,8 @@ RowConverter::Route RowConverter::chooseRoute() const {
   const RowFormat& source = job_.source;
   const RowFormat& destination = job_.destination;
   if (changesNothing(job_)) return Route::Untouched;
-  if (holdsColors(source)) return Route::Colors;
+  const bool toPlainGray = destination.depth == DEPTH_GRAY8 || (holdsDeepGray(destination) && job_.flags == 0);
+  if (holdsColors(source)) return source.depth == 24 && toPlainGray ? Route::Gray24 : Route::Colors;
   if (!holdsDeepGray(source)) return destination.depth <= MAX_PALETTE_BITS ? Route::MapIndexes : Route::Colors;
 
   if (destination.depth == DEPTH_GRAY8) return Route::NarrowGray;
@@ -190,6 +191,21 @@ void RowConverter::widenGray(uint8_t* row, uint32_t width) const {
   });
 }
 
+// The widening rows do not work in place, so the levels pass through a buffer a piece at a time.
+void RowConverter::grayFrom24(uint8_t* row, uint32_t width) const {
+  const bool blueFirst = job_.source.order == ORDER_BGR;
+  const int32_t bits = bitsOf(job_.destination);
+  if (bits == 8) return grayRow24To8(row, row, width, blueFirst);
+
+  constexpr uint32_t PIECE = 512;
+  std::array<uint8_t, PIECE> levels;
+  for (uint32_t x = 0; x < width; x += PIECE) {
+    const uint32_t count = std::min(PIECE, width - x);
+    grayRow24To8(row + bmpPixelBytes(24, x), levels.data(), count, blueFirst);
+    (bits == 12 ? grayRow8To12 : grayRow8To16)(levels.data(), row + bmpPixelBytes(bits, x), count);
+  }
+}
+
 void RowConverter::convert(uint8_t* row, uint32_t width) const {
   const RowFormat& source = job_.source;
   switch (route_) {
@@ -203,6 +219,8 @@ void RowConverter::convert(uint8_t* row, uint32_t width) const {
       return rescaleGray(row, width);
     case Route::WidenGray:
       return widenGray(row, width);
+    case Route::Gray24:
+      return grayFrom24(row, width);
     case Route::Colors:
       return convertColors(row, width);
   }

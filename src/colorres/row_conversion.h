@@ -58,6 +58,7 @@ class RowConverter {
     NarrowGray,   // deep grey to 8-bit grey
     RescaleGray,  // deep grey to deep grey
     WidenGray,    // deep grey to 16-bit channels
+    Gray24,       // 24-bit colours to grey without a window
     Colors,       // any reader to any writer
   };
 
@@ -73,6 +74,7 @@ class RowConverter {
   void mapIndexes(uint8_t* row, uint32_t width) const;
   void rescaleGray(uint8_t* row, uint32_t width) const;
   void widenGray(uint8_t* row, uint32_t width) const;
+  void grayFrom24(uint8_t* row, uint32_t width) const;
   void convertColors(uint8_t* row, uint32_t width) const;
 
   RowConversion job_{};

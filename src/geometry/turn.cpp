@@ -26,6 +26,10 @@ constexpr uint64_t COPY_LIMIT = 18'000'000;
 // fills whole lines.
 constexpr uint32_t BAND_ROWS = 64;
 
+// Target rows lie too far apart for the processor to fetch them ahead by itself.
+constexpr uint32_t PREFETCH_ROWS = 8;
+constexpr uint32_t CACHE_LINE_BYTES = 64;
+
 // Where the stored rows of a source go in the target.
 struct QuarterTurn {
   BitmapRecord* source;
@@ -43,12 +47,28 @@ struct QuarterTurn {
   }
 };
 
+// A 24-bit pixel moves faster as a whole word. The fourth byte is harmless where the source has another pixel to read
+// it from and the next store overwrites it. Answers the rows done.
+size_t gatherWords(uint8_t* to, std::span<const uint8_t* const> rows, uint32_t x) {
+  const size_t count = rows.size() - 1;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < count; ++i) store<uint32_t>(to + 3 * i, load<uint32_t>(rows[i] + size_t{3} * x));
+  return count;
+}
+
 template <int Bits>
 void turnBand(const QuarterTurn turn, uint32_t firstColumn, std::span<const uint8_t* const> rows) {
-  for (uint32_t x = 0; x < bmpWidth(turn.source); ++x) {
+  const uint32_t width = bmpWidth(turn.source);
+  const uint32_t offset = bmpPixelBytes(Bits, firstColumn);
+  const size_t bytes = rows.size() * Bits / 8;
+  for (uint32_t x = 0; x < width; ++x) {
+    if (x + PREFETCH_ROWS < width) {
+      const uint8_t* ahead = bmpRowAddress(turn.target, turn.targetRow(x + PREFETCH_ROWS)) + offset;
+      for (size_t i = 0; i <= bytes; i += CACHE_LINE_BYTES) __builtin_prefetch(ahead + i, 1);
+    }
     uint8_t* targetRow = bmpRowAddress(turn.target, turn.targetRow(x));
-    uint32_t column = firstColumn;
-    for (const uint8_t* row : rows) copyPixel<Bits>(targetRow, column++, row, x);
+    size_t i = Bits == 24 && x + 1 < width ? gatherWords(targetRow + offset, rows, x) : 0;
+    for (; i < rows.size(); ++i) copyPixel<Bits>(targetRow, firstColumn + static_cast<uint32_t>(i), rows[i], x);
   }
 }
 

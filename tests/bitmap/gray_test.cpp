@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "bitmap/gray_depth.h"
 #include "bitmap/gray_rows.h"
 #include "bitmap/support.h"
@@ -24,6 +26,29 @@ TEST(GrayRows, NarrowInPlaceAndKeepTheNibbleBehindAnOddCount) {
   EXPECT_EQ(row, (Blob{0xBC, 0x1A, 0x23, 0x89, 0x97, 0x78}));
   grayRow12To8(3, nullptr, row.data(), row.data(), bmpBitRangeMask(12, 4, -1, -1));
   EXPECT_EQ(Blob(row.begin(), row.begin() + 3), (Blob{0xAA, 0x22, 0x77}));
+}
+
+// The counts lie on each side of whole vector blocks and reach every level; the rows have no byte to spare.
+TEST(GrayRows, ColorsBecomeLevelsThatWidenExactly) {
+  for (const uint32_t count : {1, 15, 16, 17, 32, 275}) {
+    const Blob colors = randomBytes(3 * count, count);
+    for (const int red : {0, 2}) {
+      Blob levels(count);
+      grayRow24To8(colors.data(), levels.data(), count, red == 2);
+      for (uint32_t x = 0; x < count; ++x) {
+        ASSERT_EQ(levels[x], (2 * colors[3 * x + red] + 5 * colors[3 * x + 1] + colors[3 * x + 2 - red] + 4) / 8);
+      }
+    }
+    Blob ramp(count);
+    std::iota(ramp.begin(), ramp.end(), 0);
+    for (const int bits : {12, 16}) {
+      Blob wide((count * bits + 7) / 8, 0xFF);
+      Blob expected = wide;
+      for (uint32_t x = 0; x < count; ++x) setPixelOf(expected.data(), bits, x, ramp[x] * ((1 << bits) - 1) / 255);
+      (bits == 12 ? grayRow8To12 : grayRow8To16)(ramp.data(), wide.data(), count);
+      EXPECT_EQ(wide, expected) << count << " samples of " << bits << " bits";
+    }
+  }
 }
 
 TEST(GrayDepth, ConvertsEveryKindOfPixel) {

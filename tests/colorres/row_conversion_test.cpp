@@ -169,6 +169,10 @@ TEST(RowConversion, EveryPairOfFormatsWithEveryWindowMatchesTheModel) {
   }
 }
 
+TEST(RowConversion, ALongRowBecomesGrayInPlacePieceByPiece) {
+  for (const uint32_t depth : {DEPTH_GRAY8, 12U, 16U}) expectAsModel({{24, ORDER_BGR}, {depth, ORDER_GRAY}}, 1101);
+}
+
 TEST(RowConversion, GivesTheValuesWorkedOutByHand) {
   const Quads white(1 << 16, quadOf(0xFFFFFF));
   const RowFormat gray8{DEPTH_GRAY8}, gray12{12, ORDER_GRAY}, gray16{16, ORDER_GRAY};
