@@ -150,7 +150,7 @@ void bmpReleaseStorage(BitmapRecord* bitmap) {
   } else if (bmpHasFlag(bitmap, BMF_TILED)) {
     bmpFreeTiles(bitmap);
   } else if (bmpHasFlag(bitmap, BMF_STRIP)) {
-    stripClose(bitmap);
+    ignore(stripClose(bitmap));
   } else if (bmpHasFlag(bitmap, BMF_MEMORY)) {
     releaseMemory(bitmap);
   } else if (bmpHasFlag(bitmap, BMF_SWAP_FILE)) {

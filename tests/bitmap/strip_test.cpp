@@ -48,6 +48,7 @@ TEST(Strips, AStripThatCannotBeExpandedEndsTheTransfer) {
   EXPECT_EQ(stripPixelPointer(bitmap, 16, 0), nullptr);
   second.size = size;
   EXPECT_EQ(bmpGetRow(bitmap, bytes.data(), 10, 20 * 8), 20 * 8);
+  EXPECT_EQ(bmpGetRow(bitmap, bytes.data(), 30, 20 * 8), 10 * 8) << "the last strip has only 8 rows";
 }
 
 TEST(Strips, AStoreOfTheHostsWorksWithoutAReferenceAndReleasesNone) {
@@ -81,6 +82,7 @@ TEST(Strips, AreRefusedWhereNoModuleCanCodeThem) {
     ASSERT_EQ(bmpInit(bitmap, width, 2, bits), STATUS_OK);
     EXPECT_EQ(stripOpen(bitmap), ERR_BAD_ARGUMENT);
   }
+  EXPECT_EQ(stripClose(TestBitmap(8, 2, 8)), ERR_BAD_ARGUMENT);
 }
 
 TEST(Strips, ColumnsAreWrittenFromEitherEnd) {

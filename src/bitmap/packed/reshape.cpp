@@ -32,11 +32,12 @@ void reverseInPlace(uint8_t* block, uint32_t first, uint32_t end) {
   std::reverse(runs + first, runs + end);
 }
 
-Status storePending(BitmapRecord* target, const PackedColumnState& state) {
+// A row without a block gets one for at least `firstBlockRuns`.
+Status storePending(BitmapRecord* target, const PackedColumnState& state, uint32_t firstBlockRuns) {
   const bool hasOnes = state.pendingOnes != PackedColumnState::NO_ONES;
   const uint32_t stored = packStoredRuns(target, state.entry).count;
   const uint32_t runCount = stored + (hasOnes ? 2 : 1);
-  uint8_t* block = packResizeBlock(target, state.entry, stored == 0 && hasOnes ? FIRST_BLOCK_RUNS : runCount);
+  uint8_t* block = packResizeBlock(target, state.entry, stored == 0 ? std::max(firstBlockRuns, runCount) : runCount);
   if (!block) return ERR_NO_MEMORY;
   packPutRun(block, stored, state.pendingZeros);
   if (hasOnes) packPutRun(block, stored + 1, state.pendingOnes);
@@ -46,7 +47,7 @@ Status storePending(BitmapRecord* target, const PackedColumnState& state) {
 
 Status storePair(BitmapRecord* target, PackedColumnState& state) {
   if (state.pendingOnes == PackedColumnState::NO_ONES) state.pendingOnes = 0;
-  TRY_OK(storePending(target, state));
+  TRY_OK(storePending(target, state, FIRST_BLOCK_RUNS));
   state = {.entry = state.entry};
   return STATUS_OK;
 }
@@ -130,7 +131,7 @@ Status packReverseOrder(const uint8_t* in, uint8_t* out, uint32_t rows) {
   return STATUS_OK;
 }
 
-Status packPadRow(BitmapRecord* target, BitmapRecord* source, uint32_t row, uint32_t left, bool fillWithOnes) {
+Status packPadRow(BitmapRecord* target, const BitmapRecord* source, uint32_t row, uint32_t left, bool fillWithOnes) {
   if (uint64_t{left} + bmpWidth(source) > bmpWidth(target)) return ERR_BAD_ARGUMENT;
   RunReader pixels(packStoredRuns(source, packRowEntry(source, row)));
   RunWriter writer(packTable(target)->rowBuffer);
@@ -152,7 +153,7 @@ Status packColumnsToRows(BitmapRecord* target, PackedColumnState* states, RunLis
 }
 
 Status packFlushColumns(BitmapRecord* target, const PackedColumnState* states) {
-  for (uint32_t row = 0; row < bmpHeight(target); ++row) TRY_OK(storePending(target, states[row]));
+  for (uint32_t row = 0; row < bmpHeight(target); ++row) TRY_OK(storePending(target, states[row], 0));
   return STATUS_OK;
 }
 

@@ -19,7 +19,7 @@ Status packReverseRuns(const uint8_t* in, uint8_t* out, uint32_t rows);
 Status packReverseOrder(const uint8_t* in, uint8_t* out, uint32_t rows);
 
 // Stores a source row in the same row of a wider target, `left` pixels in, between margins of the fill colour.
-Status packPadRow(BitmapRecord* target, BitmapRecord* source, uint32_t row, uint32_t left, bool fillWithOnes);
+Status packPadRow(BitmapRecord* target, const BitmapRecord* source, uint32_t row, uint32_t left, bool fillWithOnes);
 
 // The pixels at the end of a growing row that are not stored yet.
 struct PackedColumnState {

@@ -78,8 +78,8 @@ uint8_t* pixelInCurrentStrip(const BitmapRecord* bitmap, uint32_t row, uint32_t 
 template <class Copy>
 int32_t forEachStripSpan(BitmapRecord* bitmap, uint32_t row, uint32_t column, uint32_t bytes, Copy copy) {
   uint32_t done = 0;
-  for (; done < bytes && stripSelect(bitmap, row); column = 0) {
-    const uint32_t rowsLeft = STRIP_ROWS - row % STRIP_ROWS;
+  for (; done < bytes && row < bmpHeight(bitmap) && stripSelect(bitmap, row); column = 0) {
+    const uint32_t rowsLeft = std::min(STRIP_ROWS - row % STRIP_ROWS, bmpHeight(bitmap) - row);
     const uint32_t room = rowsLeft * bitmap->bytesPerLine - bmpPixelBytes(bitmap->bitsPerPixel, column);
     const uint32_t span = std::min(bytes - done, room);
     copy(pixelInCurrentStrip(bitmap, row, column), done, span);

@@ -39,6 +39,8 @@ void dropStrips(BitmapRecord* bitmap, uint32_t keep) {
   while (store->stripCount > keep) stripDiscard(bitmap, store->strips()[--store->stripCount]);
 }
 
+bool hasStripDepth(const BitmapRecord* bitmap) { return bitmap->bitsPerPixel == 1 || bitmap->bitsPerPixel == 24; }
+
 void chooseCoding(StripStore* store, int32_t bits) {
   const bool isColor = bits == 24;
   store->moduleIndex = isColor ? STRIP_MODULE_CODEC : STRIP_MODULE_FAX;
@@ -105,17 +107,19 @@ Status stripCreateTable(BitmapRecord* bitmap) {
 
 // A store may move when it grows but its rawBuffer does not, so that is what holds the module.
 Status stripOpen(BitmapRecord* bitmap) {
-  const bool isCodable = bitmap->bitsPerPixel == 1 || (bitmap->bitsPerPixel == 24 && bitmap->width <= MAX_COLOR_WIDTH);
-  if (!isCodable) return ERR_BAD_ARGUMENT;
+  const bool isTooWide = bitmap->bitsPerPixel == 24 && bitmap->width > MAX_COLOR_WIDTH;
+  if (!hasStripDepth(bitmap) || isTooWide) return ERR_BAD_ARGUMENT;
   TRY_OK(stripCreateTable(bitmap));
   const Status result = stripHoldModule(stripStore(bitmap)->moduleIndex, stripStore(bitmap)->rawBuffer);
   if (result != STATUS_OK) stripFreeTable(bitmap);
   return result;
 }
 
-void stripClose(BitmapRecord* bitmap) {
+Status stripClose(BitmapRecord* bitmap) {
+  if (!hasStripDepth(bitmap)) return ERR_BAD_ARGUMENT;
   stripDropModule(stripStore(bitmap)->rawBuffer);
   stripFreeTable(bitmap);
+  return STATUS_OK;
 }
 
 Status stripSetHeight(BitmapRecord* bitmap, int32_t height) {

@@ -43,8 +43,9 @@ static_assert(sizeof(void*) != 4 || (sizeof(StripStore) == 48 && sizeof(StripEnt
 inline StripStore* stripStore(const BitmapRecord* bitmap) { return static_cast<StripStore*>(bitmap->data); }
 
 // Make and release a store, with its hold on the coding module. They set no flags. Closing discards unsaved changes.
+// ERR_BAD_ARGUMENT for a depth other than 1 and 24.
 Status stripOpen(BitmapRecord* bitmap);
-void stripClose(BitmapRecord* bitmap);
+Status stripClose(BitmapRecord* bitmap);
 
 // The store alone, as the host makes it.
 Status stripCreateTable(BitmapRecord* bitmap);
