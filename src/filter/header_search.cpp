@@ -1,6 +1,5 @@
 #include "filter/header_search.h"
 
-#include "codec/markers/markers.h"
 #include "filter/file_source.h"
 #include "runtime/byte_reader.h"
 
@@ -30,7 +29,7 @@ Bytes exifDataOf(int marker, Bytes body) {
 std::optional<Bytes> doFindPhotoshopResource(Bytes body, PhotoshopResource id) {
   ByteReader reader(body);
   if (!reader.consume(PHOTOSHOP_ID)) return std::nullopt;
-  while (reader.consume("8BIM")) {
+  while (reader.consume(PHOTOSHOP_RESOURCE_SIGNATURE)) {
     const uint16_t foundId = reader.u16be();
     reader.skip(reader.u8() | 1);  // the name, which with its length byte fills an even number of bytes
     const Bytes data = reader.take(reader.u32be());

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "codec/context.h"
+#include "codec/markers/markers.h"
 #include "runtime/bytes.h"
 
 namespace zokap {
@@ -19,8 +20,6 @@ Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback 
 
 // What follows the identifier of an Exif segment; empty for any other segment.
 Bytes exifDataOf(int marker, Bytes body);
-
-enum PhotoshopResource : uint16_t { PHOTOSHOP_IPTC = 1028, PHOTOSHOP_GLOBAL_ANGLE = 1037 };
 
 // The data of an image resource in the body of an APP13 segment.
 std::optional<Bytes> doFindPhotoshopResource(Bytes body, PhotoshopResource id);

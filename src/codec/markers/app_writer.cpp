@@ -77,15 +77,14 @@ Status mkrWriteG3fax(CodecContext& ctx) {
 }
 
 Status writeIptc(CodecContext& ctx) {
-  constexpr uint16_t IPTC_RESOURCE = 0x0404;
   HeapArray<uint8_t> block;
   TRY_OK(iptcBuildBlock(ctx.writer.commentTable, block));
   if (block.size() == 0) return STATUS_CONTINUE;
 
   SegmentWriter segment(MKR_APP13);
   segment.text(PHOTOSHOP_ID);
-  segment.text("8BIM");
-  segment.u16be(IPTC_RESOURCE);
+  segment.text(PHOTOSHOP_RESOURCE_SIGNATURE);
+  segment.u16be(PHOTOSHOP_IPTC);
   segment.zeros(2);  // An empty name.
   segment.u32be(static_cast<uint32_t>(block.size()));
   static constexpr uint8_t ZERO = 0;

@@ -55,6 +55,10 @@ inline constexpr std::string_view EXIF_ID{"Exif\0\0", 6};
 inline constexpr std::string_view G3FAX_ID{"G3FAX"};
 inline constexpr std::string_view PHOTOSHOP_ID{"Photoshop 3.0\0", 14};
 
+// The image resources behind that identifier each begin with a signature and their number.
+inline constexpr std::string_view PHOTOSHOP_RESOURCE_SIGNATURE{"8BIM"};
+enum PhotoshopResource : uint16_t { PHOTOSHOP_IPTC = 1028, PHOTOSHOP_GLOBAL_ANGLE = 1037 };
+
 // The comments with which this module signs its files. The older one marks bottom-up rows.
 inline constexpr std::string_view OLD_SIGNATURE{"KELM Pictronomics Inc. V1.00\0", 29};
 inline constexpr std::string_view SIGNATURE{"KELM Pictronomics Inc. V1.01\0", 29};

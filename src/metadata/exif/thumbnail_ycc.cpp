@@ -1,13 +1,11 @@
 #include "metadata/exif/thumbnail_ycc.h"
 
-#include <algorithm>
-
 #include "runtime/bytes.h"
+#include "runtime/levels.h"
 
 namespace zokap {
 namespace {
 
-constexpr int64_t MAX_LEVEL = 255;
 constexpr int64_t MAX_CHROMA = 127;
 constexpr int64_t NEUTRAL_CHROMA = 128;
 
@@ -19,17 +17,15 @@ struct YccUnit {
   uint8_t y0, y1, cb, cr;
 };
 
-uint8_t clamped(int64_t level) { return static_cast<uint8_t>(std::clamp<int64_t>(level, 0, MAX_LEVEL)); }
-
 int64_t scaled(int64_t code, SampleRange range, int64_t greatest) {
   return (code - range.low) * greatest / (range.high - range.low);
 }
 
 // Green is what the luma leaves over once red and blue have been clamped.
 Rgb toRgb(uint8_t y, const YccUnit& unit, const YccTables& tables) {
-  const uint8_t red = clamped(tables.yTable[y] + tables.crToR[unit.cr]);
-  const uint8_t blue = clamped(tables.yTable[y] + tables.cbToB[unit.cb]);
-  return {red, clamped(tables.yToG[y] - tables.rToG[red] - tables.bToG[blue]), blue};
+  const uint8_t red = clampToByte(tables.yTable[y] + tables.crToR[unit.cr]);
+  const uint8_t blue = clampToByte(tables.yTable[y] + tables.cbToB[unit.cb]);
+  return {red, clampToByte(tables.yToG[y] - tables.rToG[red] - tables.bToG[blue]), blue};
 }
 
 // A pixel as a unit of its own. Each of the luma's three terms is rounded down by itself.
@@ -38,7 +34,7 @@ YccUnit toYcc(Rgb pixel) {
   constexpr int64_t SUM = LUMA.sum();
   const int64_t y = pixel.red * LUMA.red / SUM + pixel.green * LUMA.green / SUM + pixel.blue * LUMA.blue / SUM;
   const auto chroma = [y](int64_t level, int64_t share) {
-    return clamped(NEUTRAL_CHROMA + (level - y) * SUM / (2 * (SUM - share)));
+    return clampToByte(NEUTRAL_CHROMA + (level - y) * SUM / (2 * (SUM - share)));
   };
   return {static_cast<uint8_t>(y), 0, chroma(pixel.blue, LUMA.blue), chroma(pixel.red, LUMA.red)};
 }
@@ -52,8 +48,8 @@ YccUnit joined(YccUnit left, YccUnit right) {
 
 void thumbBuildYccTables(const YccEncoding& encoding, YccTables& tables) {
   const LumaShares& luma = encoding.luma;
-  for (int code = 0; code <= MAX_LEVEL; ++code) {
-    tables.yTable[code] = scaled(code, encoding.y, MAX_LEVEL);
+  for (int code = 0; code <= BYTE_MAX; ++code) {
+    tables.yTable[code] = scaled(code, encoding.y, BYTE_MAX);
     tables.cbToB[code] = scaled(code, encoding.cb, MAX_CHROMA) * (luma.red + luma.green) * 2 / luma.sum();
     tables.crToR[code] = scaled(code, encoding.cr, MAX_CHROMA) * (luma.green + luma.blue) * 2 / luma.sum();
     tables.yToG[code] = tables.yTable[code] * luma.sum() / luma.green;
