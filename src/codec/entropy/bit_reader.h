@@ -37,8 +37,12 @@ class BitReader {
   // Drops the rest of the stretch and leaves the input behind the marker's code.
   Status passMarker(int& code);
 
-  // ERR_HUFFMAN once a cursor has met bits that make no sense.
-  Status status() const { return corrupt_ ? ERR_HUFFMAN : STATUS_CONTINUE; }
+  // The code of a failed read once a cursor has missed its bytes, else ERR_HUFFMAN once it has met bits that make no
+  // sense.
+  Status status() const {
+    if (readStatus_ != STATUS_CONTINUE && (corrupt_ || position_ > 8 * size_)) return readStatus_;
+    return corrupt_ ? ERR_HUFFMAN : STATUS_CONTINUE;
+  }
 
  private:
   friend class BitCursor;
