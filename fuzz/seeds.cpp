@@ -83,9 +83,9 @@ Blobs ownFiles() {
 }
 
 Blobs annotatedFiles() {
-  Comments comments;
-  for (const int id : SOME_COMMENTS) comments[id] = "02200220";
-  const CommentTable table = tableOf(comments);
+  CommentTexts texts;
+  for (const int id : SOME_COMMENTS) texts[id] = "02200220";
+  const Comments comments(texts);
   Blobs files;
   for (const int32_t format : {FMT_JPEG_420, FMT_KELM, FMT_EXIF_JPEG_422, FMT_TIFF_JPEG_444}) {
     for (const uint32_t flags : {0, +SAVEF2_YCC_STAMP, +SAVEF2_JPEG_STAMP}) {
@@ -94,7 +94,7 @@ Blobs annotatedFiles() {
         EXPECT_EQ(bmpCreate(stamp.get(), MEM_MEMORY, 6, 4, bits, ORDER_BGR, nullptr, VP_TOP_LEFT), STATUS_OK);
         Save save(picture(bits, 8, 8), format, QUALITY);
         save.request.saveFlags2 = flags;
-        save.request.commentTable = &table;
+        save.request.commentTable = comments.table();
         save.request.stamp = stamp.get();
         keepIfSaved(save, files);
       }
