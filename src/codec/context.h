@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "codec/area.h"
 #include "codec/blocks/block_format.h"
 #include "codec/callback.h"
 #include "codec/context_flags.h"
@@ -42,6 +43,8 @@ struct ImageGeometry {
   int32_t frameHeight = NO_FRAME_LIMIT;
   int32_t viewPerspective = 0;
   bool halfHeight = false;
+
+  Area area() const { return {0, 0, imageWidth, imageHeight}; }
 };
 
 enum DensityUnit : int32_t {
@@ -57,11 +60,11 @@ struct Density {
   int32_t yDensity = 0;
 
   // Whether the densities are a resolution, and not merely an aspect ratio.
-  [[nodiscard]] bool absolute() const { return densityUnit == DENSITY_PER_INCH || densityUnit == DENSITY_PER_CM; }
-  [[nodiscard]] int32_t xDotsPerInch() const { return dotsPerInch(xDensity); }
-  [[nodiscard]] int32_t yDotsPerInch() const { return dotsPerInch(yDensity); }
+  bool absolute() const { return densityUnit == DENSITY_PER_INCH || densityUnit == DENSITY_PER_CM; }
+  int32_t xDotsPerInch() const { return dotsPerInch(xDensity); }
+  int32_t yDotsPerInch() const { return dotsPerInch(yDensity); }
 
-  [[nodiscard]] int32_t dotsPerInch(int32_t density) const {
+  int32_t dotsPerInch(int32_t density) const {
     return densityUnit == DENSITY_PER_CM ? perCmToPerInch(density) : density;
   }
 };
@@ -90,7 +93,8 @@ struct ColorFacts {
 // How host rows and coded data correspond.
 struct CodingFormat {
   Layout saveLayout = LAYOUT_GREY;
-  PixelFormat pixelFormat = PixelFormat::Grey8;  // Saves only.
+  PixelFormat pixelFormat = PIXFMT_GREY8;  // Saves only, like the next.
+  ChannelBits channelBits;  // Picks the pixel format of a lossy save.
   std::optional<PixelCode> hostPixelCode;        // Loads only; none takes the file's natural one.
   DctMethod dctMethod = DCT_INT;
   int32_t quality = 25;
@@ -101,14 +105,29 @@ struct CodingFormat {
   int32_t unitHeight = 0;
 };
 
-// The walk over the image: strips of host rows, each made of tiles, each made of unit rows.
+inline constexpr uint64_t WHOLE_IMAGE = UINT64_MAX;
+
+// The walk over the image. A strip is what one call handles, and a tile what one frame codes.
 struct StripGeometry {
-  int32_t stripHeight = 0;  // Rows that one call handles; 0 asks for the fewest possible.
-  int32_t tileWidth = 0;    // Pixels coded across one frame, which may pass the image's edge.
-  int32_t tileHeight = 0;   // Both are whole coding units.
+  // A worker asks for both sides of a strip, or for as much as fits into some bytes, or else gets the lowest strip that
+  // spans the image. The start of the coding enters the sides that it has chosen.
+  int32_t stripWidth = 0;
+  int32_t stripHeight = 0;
+  uint64_t stripBufferBytes = 0;
+
+  int32_t tileWidth = 0;   // Pixels coded across one frame, which may pass the image's edge.
+  int32_t tileHeight = 0;  // Both are whole coding units.
   int32_t tilesAcross = 1;
   int32_t tileCount = 1;
-  int32_t stripTop = 0;  // The first row of the next strip.
+
+  Area cursor;             // The next strip.
+  int32_t chunkWidth = 0;  // Pixels that a driver is to code in one call: `tileWidth`, unless strips are narrower.
+};
+
+// The part of the image that a decoding delivers.
+struct Region {
+  Area area{0, 0, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE};
+  HeapArray<uint8_t> detourRows;  // One row of units.
 };
 
 // Where the strips or tiles of TIFF-headed data lie in the file.
@@ -148,7 +167,7 @@ struct SegmentBlock {
   HeapArray<uint8_t> bytes;
   size_t size = 0;
 
-  [[nodiscard]] Bytes span() const { return bytes.span().first(size); }
+  Bytes span() const { return bytes.span().first(size); }
 };
 using SegmentProvider = Callback<int /*marker*/, SegmentBlock&>;
 
@@ -177,6 +196,7 @@ struct CodecContext {
   CodingFormat format;
   StripGeometry strips;
   StripTable stripTable;
+  Region region;
   Display display;
   FieldData fields;
   PageData page;
@@ -190,7 +210,7 @@ struct CodecContext {
   Coder coder;
 
   // Whether any of the given flags is set.
-  [[nodiscard]] bool has(uint32_t anyOf) const { return (flags & anyOf) != 0; }
+  bool has(uint32_t anyOf) const { return (flags & anyOf) != 0; }
 };
 
 using ContextPtr = HeapPtr<CodecContext>;

@@ -67,7 +67,7 @@ Status describeRun(CodecContext& ctx, CompressBufferRequest& request) {
   TRY(cdcCheckSaveParams(format, bits, request.qualityFactor, bitmap.height >= MIN_HALF_HEIGHT_ROWS, params));
   request.qualityFactor = params.quality;
 
-  cdcSetDefaults(ctx, params, bits == 16 ? PixelFormat::Rgb555 : pixelFormatOf(bits), bitmap.width, bitmap.height);
+  cdcSetSaveImage(ctx, params, bits, bitmap.width, bitmap.height);
   cdcSetPasses(ctx, request.passes);
   ctx.kindOfFile = isKelmFormat(format) ? KIND_KELM : KIND_JPEG;
   ctx.density = {DENSITY_PER_INCH, bitmap.xResolution, bitmap.yResolution};
@@ -88,6 +88,7 @@ Status sizeBlocks(CompressRun& run, const CompressBufferRequest& request) {
       run.rowsPerCall > 0 && run.rowsPerCall % (ctx.frame.sampling.mcuHeight() * rowsPerCodedRow) == 0;
   if (!wholeUnits && run.rowsPerCall < bitmap.height) return ERR_INVALID_VALUE;
 
+  ctx.strips.stripWidth = bitmap.width;
   ctx.strips.stripHeight = divideUp(run.rowsPerCall, rowsPerCodedRow);
   run.rowTable = HeapArray<const uint8_t*>::zeroed(ctx.strips.stripHeight);
   return run.rowTable ? STATUS_CONTINUE : ERR_NO_MEMORY;
@@ -122,7 +123,7 @@ Status doEndCompressBuffer(const CompressEndRequest& request) {
   if (!run) return ERR_BAD_ARGUMENT;
   if (run->rowsLeft > 0) return ERR_ROWS_MISSING;
   CodecContext& ctx = *run->ctx;
-  while (!cdcNextStrip(ctx).done()) TRY_OK(run->sink.outcome(cdcCompressRows(ctx, run->rowTable.span())));
+  while (!cdcNextStrip(ctx).empty()) TRY_OK(run->sink.outcome(cdcCompressRows(ctx, run->rowTable.span())));
   const bool finished = !ctx.has(CCF_PROGRESSIVE) || ctx.coder.passesWritten == ctx.coder.passes;
   return finished ? STATUS_OK : ERR_ROWS_MISSING;
 }

@@ -46,7 +46,7 @@ class RowDelivery {
   Status deliver(Strip strip) {
     constexpr uint32_t FINISHED = ROWCB_LAST_PASS | ROWCB_LAST_ROWS;
     flags_ = ctx_.display.rowFlags | (strip.dataEnded ? ROWCB_LAST_ROWS : 0);
-    TRY_OK(ctx_.image.halfHeight ? sendDoubled(strip) : send(buffer_.rows()[0], strip.top, strip.rowCount));
+    TRY_OK(ctx_.image.halfHeight ? sendDoubled(strip) : send(buffer_.rows()[0], strip.top, strip.height()));
     return (flags_ & FINISHED) == FINISHED ? STATUS_COMPLETE : STATUS_OK;
   }
 
@@ -67,7 +67,7 @@ class RowDelivery {
   // Coded row k is displayed row 2k. The row below a strip's last has to wait for the next strip.
   Status sendDoubled(Strip strip) {
     const int32_t height = request_.info->height;
-    const int32_t count = std::min(strip.rowCount, divideUp(std::max(height, 0), 2) - strip.top);
+    const int32_t count = std::min(strip.height(), divideUp(std::max(height, 0), 2) - strip.top);
     if (count <= 0) return STATUS_OK;
     const auto rows = buffer_.rows();
     for (int32_t i = 0; i < count; ++i) {
@@ -95,7 +95,7 @@ Status deliverStrips(CodecContext& ctx, const LoadRequest& request) {
   RowDelivery delivery(request, ctx, buffer);
   for (Strip strip;;) {
     TRY(cdcDecompressRows(ctx, buffer.rows(), strip));
-    if (strip.done()) return STATUS_OK;
+    if (strip.empty()) return STATUS_OK;
     if (ctx.display.displayPasses) TRY_OK(delivery.deliver(strip));
   }
 }

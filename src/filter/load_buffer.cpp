@@ -52,7 +52,7 @@ class BufferLoader {
   }
 
  private:
-  [[nodiscard]] bool isHeaderless() const {
+  bool isHeaderless() const {
     return request_.format == FMT_KELM_HEADERLESS || request_.format == FMT_KELM_ALT_HEADERLESS;
   }
 
@@ -76,7 +76,7 @@ class BufferLoader {
                  ((request_.flags & BUFLOAD_ROW_RESTART) != 0 ? CCF_ROW_RESTART : 0);
     ctx_.format.dctMethod = cpuGetLevel();
     ctx_.image = {.fieldHeight = height};
-    ctx_.strips = {.stripHeight = MAX_IMAGE_SIDE};
+    ctx_.strips = {.stripBufferBytes = WHOLE_IMAGE};
     ctx_.fields = {.rawHeader = request_.header, .rawSize = static_cast<uint32_t>(data.size())};
     TRY(cdcStartDecompress(ctx_));
 
@@ -110,7 +110,7 @@ class BufferLoader {
         RowOrder(rows_.height, layout), ctx_.image.imageHeight, [&](int32_t row) { return rows_[row]; }, table));
     for (Strip strip;;) {
       TRY(cdcDecompressRows(ctx_, table.span(), strip));
-      if (strip.done()) return STATUS_CONTINUE;
+      if (strip.empty()) return STATUS_CONTINUE;
     }
   }
 

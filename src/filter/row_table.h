@@ -17,8 +17,8 @@ struct MemoryRows {
   int32_t height = 0;
   bool bottomUp = false;
 
-  [[nodiscard]] bool has(int32_t row) const { return row >= 0 && row < height; }
-  [[nodiscard]] Byte* operator[](int32_t row) const { return bits + stride * (bottomUp ? height - 1 - row : row); }
+  bool has(int32_t row) const { return row >= 0 && row < height; }
+  Byte* operator[](int32_t row) const { return bits + stride * (bottomUp ? height - 1 - row : row); }
 };
 
 // The order in which the rows of a frame are coded, by the ROWTAB_ bits.
@@ -31,9 +31,9 @@ class RowOrder {
         count_((layout & ROWTAB_FIELDS) != 0 ? std::max(height - first_, 0) : firstField_) {}
 
   // How many coded rows the frame has room for.
-  [[nodiscard]] int32_t count() const { return count_; }
+  int32_t count() const { return count_; }
 
-  [[nodiscard]] int32_t displayedRow(int32_t coded) const {
+  int32_t displayedRow(int32_t coded) const {
     return first_ + (coded < firstField_ ? coded * step_ : (coded - firstField_) * step_ + 1);
   }
 

@@ -17,8 +17,8 @@ class StripBuffer {
   // Besides the strip's rows there is a spare one.
   Status doAllocStrip(int32_t rowCount, uint32_t stride);
 
-  [[nodiscard]] std::span<uint8_t* const> rows() const { return table_.span().first(table_.size() - 1); }
-  [[nodiscard]] uint8_t* spareRow() const { return table_.span().back(); }
+  std::span<uint8_t* const> rows() const { return table_.span().first(table_.size() - 1); }
+  uint8_t* spareRow() const { return table_.span().back(); }
 
  private:
   HeapArray<uint8_t> pixels_;

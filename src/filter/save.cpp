@@ -49,12 +49,12 @@ class HostRows {
     return rowBytes.atMost(stride()) ? STATUS_OK : ERR_BAD_DIMENSIONS;
   }
 
-  [[nodiscard]] uint32_t stride() const { return prepared_->bytesPerLine; }
+  uint32_t stride() const { return prepared_->bytesPerLine; }
 
   // Files are always written from the top down.
-  Status fetch(const ImageGeometry& image, Strip strip, std::span<uint8_t* const> rows) {
+  Status fetch(const ImageGeometry& image, Area strip, std::span<uint8_t* const> rows) {
     const bool bottomUp = request_.bitmap->viewPerspective == VP_BOTTOM_LEFT;
-    for (int32_t i = 0; i < strip.rowCount; ++i) {
+    for (int32_t i = 0; i < strip.height(); ++i) {
       const int32_t displayed = (strip.top + i) * (image.halfHeight ? 2 : 1);
       const int32_t stored = bottomUp ? image.fieldHeight - displayed - 1 : displayed;
       TRY_OK(Status{request_.getRowCallback(request_.bitmap, prepared_, rows[i], stored, 1, request_.saveFlags,
@@ -93,7 +93,7 @@ Status checkRequest(const SaveRequest& request, SaveParams& params) {
 void describeSave(CodecContext& ctx, const SaveRequest& request, const SaveParams& params) {
   const auto asks = [&](uint32_t flag) { return (request.saveFlags2 & flag) != 0; };
   const BitmapRecord& bitmap = *request.bitmap;
-  cdcSetDefaults(ctx, params, pixelFormatOf(request.bitsPerPixel), bitmap.width, bitmap.height);
+  cdcSetSaveImage(ctx, params, request.bitsPerPixel, bitmap.width, bitmap.height);
   ctx.kindOfFile = kindOf(request.format);
   ctx.format.dctMethod = chooseMethod(asks(SAVEF2_NO_SIMD), asks(SAVEF2_NO_SSE));
   ctx.image.viewPerspective = static_cast<int32_t>(bitmap.viewPerspective);
@@ -117,7 +117,7 @@ Status codeStrips(CodecContext& ctx, HostRows& host, int32_t file) {
   StripBuffer buffer;
   TRY(buffer.doAllocStrip(ctx.strips.stripHeight, host.stride()));
   TRY(cdcStartCompress(ctx));
-  for (Strip strip = cdcNextStrip(ctx); !strip.done(); strip = cdcNextStrip(ctx)) {
+  for (Area strip = cdcNextStrip(ctx); !strip.empty(); strip = cdcNextStrip(ctx)) {
     if (ctx.coder.passesWritten == 0) TRY_OK(host.fetch(ctx.image, strip, buffer.rows()));
     TRY(cdcCompressRows(ctx, buffer.rows()));
   }
@@ -155,7 +155,7 @@ Status doSave(SaveRequest& request) {
   describeSave(*ctx, request, params);
   SaveSegments segments(request);
   ctx->writer.segmentProvider = SegmentProvider::to(segments);
-  TRY(cdcSetStripGeometry(*ctx));  // A tile size that cannot be coded must not cost the existing file.
+  TRY(cdcPlanCompress(*ctx));  // A tile size that cannot be coded must not cost the existing file.
 
   File file;
   const auto saveInto = isTiffHeaded(ctx->kindOfFile) ? savePage : savePlainFile;

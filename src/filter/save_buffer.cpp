@@ -33,10 +33,10 @@ struct BufferSave {
   const uint8_t* headBits;
   int32_t headRows;
 
-  [[nodiscard]] bool asks(uint32_t flag) const { return (flags & flag) != 0; }
-  [[nodiscard]] bool isYuy2() const { return header.biCompression == YUY2; }
-  [[nodiscard]] int32_t height() const { return header.biHeight < -MAX_IMAGE_SIDE ? 0 : std::abs(header.biHeight); }
-  [[nodiscard]] FileKind kind() const {
+  bool asks(uint32_t flag) const { return (flags & flag) != 0; }
+  bool isYuy2() const { return header.biCompression == YUY2; }
+  int32_t height() const { return header.biHeight < -MAX_IMAGE_SIDE ? 0 : std::abs(header.biHeight); }
+  FileKind kind() const {
     return isKelmFormat(format) || format == FMT_KELM_NO_HEADER ? KIND_KELM : KIND_JPEG;
   }
 };
@@ -68,16 +68,18 @@ int32_t dotsPerInch(int64_t pixelsPerMetre) { return static_cast<int32_t>((pixel
 
 void describeField(CodecContext& ctx, const BufferSave& request, const SaveParams& params, Field field) {
   const BITMAPINFOHEADER& header = request.header;
-  const PixelFormat pixelFormat = request.isYuy2() ? PixelFormat::Yuyv : pixelFormatOf(header.biBitCount);
-  cdcSetDefaults(ctx, params, pixelFormat, header.biWidth, request.height());
+  cdcSetSaveImage(ctx, params, header.biBitCount, header.biWidth, request.height());
+  if (request.isYuy2()) ctx.format.pixelFormat = PIXFMT_YUYV;
   ctx.kindOfFile = request.kind();
   ctx.format.dctMethod = cpuGetLevel();
   ctx.image.imageHeight = RowOrder(request.height(), field.layout).count();
-  ctx.strips.stripHeight = MAX_IMAGE_SIDE;
+  ctx.strips.stripBufferBytes = WHOLE_IMAGE;
   ctx.density = {DENSITY_PER_INCH, dotsPerInch(header.biXPelsPerMeter), dotsPerInch(header.biYPelsPerMeter)};
   ctx.fields.fieldFlags = request.asks(BUFSAVE_FIELD_FLAG) ? 1 : 0;
 
   ctx.flags |= field.flags;
+  // A TIFF format only lends its sampling, so with it a factor of 0 is a scale, which the start refuses.
+  if (isTiffFormat(request.format)) ctx.flags &= ~CCF_LOSSLESS;
   if (request.format == FMT_KELM_NO_HEADER) ctx.flags |= CCF_NO_HEADER;
   if (isLabFormat(request.format)) ctx.flags |= CCF_LAB;
   if (request.asks(SAVEF_NO_APP)) ctx.flags |= CCF_NO_APP;

@@ -1,6 +1,7 @@
 // The marker reader: what it forgives, what it refuses, and what it learns from the application segments.
 #include <gtest/gtest.h>
 
+#include "codec/control/control.h"
 #include "codec/control/strips.h"
 #include "codec/markers/reader.h"
 #include "codec/markers/search.h"

@@ -47,7 +47,7 @@ Blob savedWithRestarts(const Picture& picture, int factor, int passes, int inter
   };
   const ContextPtr ctx = ctxAlloc();
   const SaveParams params{.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2};
-  cdcSetDefaults(*ctx, params, PixelFormat::Bgr24, picture.width, picture.height);
+  cdcSetSaveImage(*ctx, params, 24, picture.width, picture.height);
   cdcSetPasses(*ctx, passes);
   ctx->restartInterval = interval;
   ctx->output.writeCallback = WriteCallback::to(collect);
@@ -55,8 +55,8 @@ Blob savedWithRestarts(const Picture& picture, int factor, int passes, int inter
 
   std::vector<const uint8_t*> rows;
   for (int y = 0; y < picture.height; ++y) rows.push_back(picture.row(y));
-  for (Strip strip; !(strip = cdcNextStrip(*ctx)).done();) {
-    EXPECT_EQ(cdcCompressRows(*ctx, std::span(rows).subspan(strip.top, strip.rowCount)), STATUS_CONTINUE);
+  for (Area strip; !(strip = cdcNextStrip(*ctx)).empty();) {
+    EXPECT_EQ(cdcCompressRows(*ctx, std::span(rows).subspan(strip.top, strip.height())), STATUS_CONTINUE);
   }
   EXPECT_FALSE(markerPlaces(file, MKR_RST7).empty());
   return file;

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
 
 #include "codec/control/control.h"
 #include "codec/control/layout_choice.h"
+#include "codec/control/strip_geometry.h"
 #include "codec/control/strips.h"
 #include "codec/drivers/encode.h"
 #include "codec/framing/kelm_writer.h"
@@ -14,10 +16,24 @@ namespace {
 
 using RowPointers = std::span<const uint8_t* const>;
 
-int precisionOf(PixelFormat pixelFormat) {
-  if (pixelFormat == PixelFormat::Grey12) return 12;
-  return pixelFormat == PixelFormat::Grey16 ? 16 : 8;
-}
+struct LayoutDefault {
+  Layout layout;
+  PixelFormat pixelFormat;
+};
+
+// The layouts that a save can start from. The first stands in for all others.
+constexpr std::array<LayoutDefault, 10> LAYOUT_DEFAULTS{{
+    {LAYOUT_H2V1, PIXFMT_BGR24},
+    {LAYOUT_H1V1, PIXFMT_BGR24},
+    {LAYOUT_H2V2, PIXFMT_BGR24},
+    {LAYOUT_H4V1, PIXFMT_BGR24},
+    {LAYOUT_H1V2, PIXFMT_BGR24},
+    {LAYOUT_GREY, PIXFMT_GREY8},
+    {LAYOUT_LOSSLESS_GREY8, PIXFMT_GREY8},
+    {LAYOUT_LOSSLESS_GREY12, PIXFMT_GREY12},
+    {LAYOUT_LOSSLESS_GREY16, PIXFMT_LOSSLESS_GREY16},
+    {LAYOUT_LOSSLESS_RGB, PIXFMT_LOSSLESS_BGR24},
+}};
 
 Status writeHeaders(CodecContext& ctx) {
   switch (ctx.kindOfFile) {
@@ -55,28 +71,31 @@ Status finishStream(CodecContext& ctx) {
   return bufFlush(ctx.output);
 }
 
-Status startNextTile(CodecContext& ctx, const TileBand& band) {
-  TRY(endFrame(ctx, band.tile - 1));
-  ctx.stripTable.stripOffsets[band.tile] = bufTell(ctx.output);
-  // The last strip holds only the rows that remain, whereas tiles are all of one size (TIFF 6.0, section 15).
-  ImageGeometry& image = ctx.image;
-  if (ctx.strips.tilesAcross == 1) image.frameHeight = std::min(image.frameHeight, image.imageHeight - band.top);
+Status startNextTile(CodecContext& ctx, int32_t tile) {
+  TRY(endFrame(ctx, tile - 1));
+  ctx.stripTable.stripOffsets[tile] = bufTell(ctx.output);
   if (!ctx.has(CCF_OLD_JPEG)) TRY(mkrWriteHeaders(ctx, HeaderForm::Abbreviated));
   return cdcStartBitWriter(ctx);
 }
 
-// `rows` begin with the band's first.
-Status encodeBand(CodecContext& ctx, const TileBand& band, RowPointers rows) {
-  if (band.startsTile && band.tile > 0) TRY(startNextTile(ctx, band));
-  const int32_t unitHeight = ctx.format.unitHeight;
-  const int32_t rowCount = band.bottom - band.top;
-  // A frame that passes the image's bottom is filled up with units that have no rows.
-  const int32_t codedRows = band.endsTile ? ctx.image.frameHeight - band.top % ctx.strips.tileHeight : rowCount;
-  for (int32_t row = 0; row < codedRows; row += unitHeight) {
-    const int32_t first = std::min(row, rowCount);
-    TRY(cdcEncodeRow(ctx, {rows.data() + first, std::min(unitHeight, rowCount - first), band.left, band.right}));
-  }
+// All frames are of one size, so those that pass the image's bottom are filled up with units that have no pixels.
+Status fillTile(CodecContext& ctx, int32_t missingRows) {
+  ctx.strips.chunkWidth = ctx.strips.tileWidth;
+  for (int32_t count = missingRows / ctx.format.unitHeight; count > 0; --count) TRY(cdcEncodeRow(ctx, {}));
   return STATUS_CONTINUE;
+}
+
+Status encodeBand(CodecContext& ctx, const TileBand& band, RowPointers rows) {
+  if (band.startsTile && band.tile > 0) TRY(startNextTile(ctx, band.tile));
+  const Area& strip = ctx.strips.cursor;
+  const Area& area = band.area;
+  const int32_t unitHeight = ctx.format.unitHeight;
+  ctx.strips.chunkWidth = band.codedWidth;
+  for (int32_t top = area.top; top < area.bottom; top += unitHeight) {
+    const int32_t rowCount = std::min(unitHeight, area.bottom - top);
+    TRY(cdcEncodeRow(ctx, {&rows[top - strip.top], rowCount, area.left - strip.left, area.right - strip.left}));
+  }
+  return band.endsTile ? fillTile(ctx, band.tileArea.bottom - area.bottom) : STATUS_CONTINUE;
 }
 
 // A progressive scan is walked twice: to count its symbols, then to code them with the tables that fit the counts.
@@ -86,28 +105,32 @@ Status endRun(CodecContext& ctx) {
   TRY(cdcFinishRun(ctx));
   if (ctx.coder.passesWritten == ctx.coder.passes) return finishStream(ctx);
   if (counted) TRY(ctx.coder.passesWritten == 0 ? writeHeaders(ctx) : mkrWriteScanHeaders(ctx));
-  ctx.strips.stripTop = 0;
+  cdcResetTileCursor(ctx);
   return cdcStartBitWriter(ctx);
 }
 
 Status encodeStrip(CodecContext& ctx, RowPointers rows) {
-  const Strip strip = cdcCurrentStrip(ctx);
-  TRY(forEachTileBand(ctx, strip,
-                      [&](const TileBand& band) { return encodeBand(ctx, band, rows.subspan(band.top - strip.top)); }));
-  ctx.strips.stripTop += strip.rowCount;
-  if (ctx.strips.stripTop < ctx.image.imageHeight) return STATUS_CONTINUE;
+  TRY(forEachTileBand(ctx, [&](const TileBand& band) { return encodeBand(ctx, band, rows); }));
+  cdcAdvanceTileCursor(ctx);
+  if (!ctx.strips.cursor.empty()) return STATUS_CONTINUE;
   return ctx.has(CCF_PROGRESSIVE) ? endRun(ctx) : finishStream(ctx);
 }
 
 }  // namespace
 
-void cdcSetDefaults(CodecContext& ctx, const SaveParams& params, PixelFormat pixelFormat, int32_t width,
-                    int32_t height) {
-  ctx.format.saveLayout = params.layout;
+void cdcSetDefaults(CodecContext& ctx, Layout layout) {
+  const auto* const found = std::ranges::find(LAYOUT_DEFAULTS, layout, &LayoutDefault::layout);
+  const LayoutDefault& chosen = found != LAYOUT_DEFAULTS.end() ? *found : LAYOUT_DEFAULTS.front();
+  ctx.format.saveLayout = chosen.layout;
+  ctx.format.pixelFormat = chosen.pixelFormat;
+  ctx.format.channelBits = PIXEL_FORMATS[chosen.pixelFormat].channelBits;
+  ctx.frame.sampling = samplingOf(chosen.layout);
+}
+
+void cdcSetSaveImage(CodecContext& ctx, const SaveParams& params, int32_t bitsPerPixel, int32_t width, int32_t height) {
+  cdcSetDefaults(ctx, params.layout);
+  ctx.format.channelBits = channelBitsOf(bitsPerPixel);
   ctx.format.quality = params.quality;
-  ctx.format.pixelFormat = pixelFormat;
-  ctx.frame.sampling = samplingOf(params.layout);
-  ctx.frame.precision = precisionOf(pixelFormat);
   ctx.image.imageWidth = width;
   ctx.image.imageHeight = params.halfHeight ? divideUp(height, 2) : height;
   ctx.image.fieldHeight = height;
@@ -121,11 +144,15 @@ void cdcSetPasses(CodecContext& ctx, int32_t passes) {
   ctx.coder.passes = passes;
 }
 
+Status cdcPlanCompress(CodecContext& ctx) {
+  TRY(cdcSelectEncoderLayout(ctx));
+  return cdcSetStripGeometry(ctx);
+}
+
 Status cdcStartCompress(CodecContext& ctx) {
   if (ctx.codingState != CodingState::Idle) return ERR_ALREADY_STARTED;
   if (!ctx.output.writeCallback) return ERR_NO_STREAM;
-  cdcSelectEncoderLayout(ctx);
-  TRY(cdcSetStripGeometry(ctx));
+  TRY(cdcPlanCompress(ctx));
 
   // What is coded must be what a DQT can declare. Proprietary headers give the scale instead.
   const QuantLimit limit = isProprietary(ctx.kindOfFile) ? QuantLimit::Implied : QuantLimit::Declared;
@@ -134,12 +161,13 @@ Status cdcStartCompress(CodecContext& ctx) {
   if (isTiffHeaded(ctx.kindOfFile)) TRY(cdcAllocStripArrays(ctx.stripTable, ctx.strips.tileCount));
   if (!ctx.has(CCF_PROGRESSIVE)) TRY(writeHeaders(ctx));
   TRY(cdcStartBitWriter(ctx));
+  cdcResetTileCursor(ctx);
   ctx.codingState = CodingState::Compressing;
   return STATUS_CONTINUE;
 }
 
-Strip cdcNextStrip(const CodecContext& ctx) {
-  return ctx.codingState == CodingState::Compressing ? cdcCurrentStrip(ctx) : Strip{};
+Area cdcNextStrip(const CodecContext& ctx) {
+  return ctx.codingState == CodingState::Compressing ? ctx.strips.cursor : Area{};
 }
 
 Status cdcCompressRows(CodecContext& ctx, RowPointers rows) {

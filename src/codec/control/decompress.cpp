@@ -2,6 +2,8 @@
 
 #include "codec/control/control.h"
 #include "codec/control/layout_choice.h"
+#include "codec/control/region.h"
+#include "codec/control/strip_geometry.h"
 #include "codec/control/strips.h"
 #include "codec/drivers/decode.h"
 #include "codec/framing/kelm_format.h"
@@ -15,7 +17,9 @@ namespace {
 
 using RowPointers = std::span<uint8_t* const>;
 
-Status readHeaders(CodecContext& ctx) {
+bool isDecoding(CodingState state) { return state == CodingState::Decompressing || state == CodingState::OutputPass; }
+
+Status readFraming(CodecContext& ctx) {
   switch (ctx.kindOfFile) {
     case KIND_JPEG:
       return mkrReadHeaders(ctx);
@@ -27,6 +31,15 @@ Status readHeaders(CodecContext& ctx) {
     default:
       return ERR_INVALID_FILE;
   }
+}
+
+Status readHeaders(CodecContext& ctx) {
+  if (ctx.codingState != CodingState::Idle) return ERR_ALREADY_STARTED;
+  if (!ctx.input.readCallback) return ERR_NO_STREAM;
+  ctx.density.densityUnit = DENSITY_UNKNOWN;
+  TRY(readFraming(ctx));
+  if (!isTiffHeaded(ctx.kindOfFile)) ctx.page.pageNumber = 1;
+  return STATUS_CONTINUE;
 }
 
 Status checkStripTable(const CodecContext& ctx) {
@@ -51,41 +64,49 @@ void invertGrey(const OutputRows& output, PixelCode pixelCode) {
   }
 }
 
-Status decodeUnitRow(CodecContext& ctx, int32_t top, const OutputRows& output) {
+Status decodeUnitRow(CodecContext& ctx, const Area& units, const StripRows& host) {
+  const UnitRowOutput output(ctx, units, host);
   if (ctx.codingState == CodingState::OutputPass) {
-    cdcOutputCoefficients(ctx, top / ctx.format.unitHeight, output);
+    cdcOutputCoefficients(ctx, units.top / ctx.format.unitHeight, output.rows());
   } else {
-    TRY(cdcDecodeRow(ctx, output));
+    TRY(cdcDecodeRow(ctx, output.rows()));
   }
-  if (ctx.color.whiteIsZero && ctx.frame.sampling.componentCount == 1 && ctx.display.displayPasses) {
-    invertGrey(output, ctx.format.blocks.pixelCode);
+  if (ctx.color.whiteIsZero && ctx.frame.sampling.componentCount == 1) {
+    invertGrey(output.rows(), ctx.format.blocks.pixelCode);
   }
-  ctx.display.shownInFull = ctx.display.displayPasses && top + output.rowCount == ctx.image.imageHeight;
+  output.smpCopyOutputRows();
+  ctx.display.shownInFull = ctx.display.displayPasses && units.bottom >= ctx.region.area.bottom;
   return STATUS_CONTINUE;
+}
+
+bool readsProgressiveScan(const CodecContext& ctx) {
+  return ctx.has(CCF_PROGRESSIVE) && ctx.codingState == CodingState::Decompressing;
 }
 
 bool scanDataEnded(const CodecContext& ctx) {
   return ctx.codingState == CodingState::Decompressing && (ctx.coder.earlyEnd || ctx.coder.newScan);
 }
 
-// `rows` begin with the band's first. Units below the image's bottom are not decoded at all.
-Status decodeBand(CodecContext& ctx, const TileBand& band, RowPointers rows) {
+// Units below the region, and so those below the image, are not decoded at all.
+Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host) {
+  const Area& area = band.area;
+  const int32_t bottom = std::min(area.bottom, ctx.region.area.bottom);
+  if (area.top >= bottom) return STATUS_CONTINUE;
   if (band.startsTile && band.tile > 0) TRY(startNextTile(ctx, band.tile));
   const int32_t unitHeight = ctx.format.unitHeight;
-  for (int32_t top = band.top; top < band.bottom && !scanDataEnded(ctx); top += unitHeight) {
-    const OutputRows output{&rows[top - band.top], std::min(unitHeight, band.bottom - top), band.left, band.right};
-    TRY(decodeUnitRow(ctx, top, output));
+  ctx.strips.chunkWidth = band.codedWidth;
+  for (int32_t top = area.top; top < bottom && !scanDataEnded(ctx); top += unitHeight) {
+    TRY(decodeUnitRow(ctx, {area.left, top, area.right, std::min(top + unitHeight, bottom)}, host));
   }
   return STATUS_CONTINUE;
 }
 
 void beginPass(CodecContext& ctx) {
   Display& display = ctx.display;
-  const bool readsScan = ctx.has(CCF_PROGRESSIVE) && ctx.codingState == CodingState::Decompressing;
-  display.displayPasses = !readsScan || display.showScan;
+  display.displayPasses = !readsProgressiveScan(ctx) || display.showScan;
   display.rowFlags = (display.firstPass ? ROWCB_FIRST_PASS : 0) | (display.lastScan ? ROWCB_LAST_PASS : 0);
   display.passEnded = display.shownInFull = false;
-  ctx.strips.stripTop = 0;
+  cdcResetTileCursor(ctx);
 }
 
 // The next scan's header is read only now, when the host has had the last rows of the scan before it. At the end of
@@ -102,14 +123,18 @@ Status beginNextPass(CodecContext& ctx) {
 Status decodeStrip(CodecContext& ctx, RowPointers rows, Strip& strip) {
   if (ctx.display.passEnded) TRY(beginNextPass(ctx));
   if (ctx.codingState == CodingState::Idle) return STATUS_CONTINUE;
-  strip = cdcCurrentStrip(ctx);
-  TRY(forEachTileBand(ctx, strip,
-                      [&](const TileBand& band) { return decodeBand(ctx, band, rows.subspan(band.top - strip.top)); }));
+  const Area& region = ctx.region.area;
+  const bool narrowed = region.width() < ctx.image.imageWidth;
+  if (narrowed && readsProgressiveScan(ctx) && ctx.scan.componentCount == 1) return ERR_BAD_STRIP;
 
-  ctx.strips.stripTop += strip.rowCount;
+  const StripRows host{rows, ctx.strips.cursor.clippedTo(region)};
+  TRY(forEachTileBand(ctx, [&](const TileBand& band) { return decodeBand(ctx, band, host); }));
+  if (!host.area.empty()) strip = {host.area.relativeTo(region)};
+
+  cdcAdvanceTileCursor(ctx);
   const bool cutShort = scanDataEnded(ctx) && ctx.strips.tileCount == 1;
-  if (!cutShort && ctx.strips.stripTop < ctx.image.imageHeight) return STATUS_CONTINUE;
-  if (ctx.has(CCF_PROGRESSIVE) && ctx.codingState == CodingState::Decompressing) {
+  if (!cutShort && !ctx.strips.cursor.empty()) return STATUS_CONTINUE;
+  if (readsProgressiveScan(ctx)) {
     ctx.display.passEnded = true;
   } else {
     ctx.codingState = CodingState::Idle;
@@ -128,19 +153,16 @@ FileKind cdcDetectKind(Bytes start) {
   return proprietary ? KIND_KELM : KIND_JPEG;
 }
 
+// Proprietary data inside TIFF is something to be found in the headers, not to be claimed before them.
 Status cdcReadHeaders(CodecContext& ctx) {
-  if (ctx.codingState != CodingState::Idle) return ERR_ALREADY_STARTED;
-  if (!ctx.input.readCallback) return ERR_NO_STREAM;
-  ctx.density.densityUnit = DENSITY_UNKNOWN;
-  TRY(readHeaders(ctx));
-  if (!isTiffHeaded(ctx.kindOfFile)) ctx.page.pageNumber = 1;
-  return STATUS_CONTINUE;
+  const bool claimed = ctx.kindOfFile == KIND_TIFF_KELM && ctx.codingState == CodingState::Idle;
+  return claimed ? ERR_INVALID_FILE : readHeaders(ctx);
 }
 
 Status cdcStartDecompress(CodecContext& ctx) {
-  TRY(cdcReadHeaders(ctx));
+  TRY(readHeaders(ctx));
   if (ctx.scan.componentCount == 0) return ERR_INVALID_FILE;
-  cdcSelectDecoderLayout(ctx);
+  TRY(cdcSelectDecoderLayout(ctx));
   TRY(cdcSetStripGeometry(ctx));
   TRY(checkStripTable(ctx));
   TRY(cdcSetupDecoderTables(ctx));
@@ -150,6 +172,7 @@ Status cdcStartDecompress(CodecContext& ctx) {
   if (ctx.stripTable.stripCount > 0) bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
   TRY(mkrReadToScanData(ctx));
   TRY(cdcStartBitReader(ctx));
+  TRY(cdcSetupRegion(ctx));
   beginPass(ctx);
   stopped.dismiss();
   return STATUS_CONTINUE;
@@ -157,10 +180,10 @@ Status cdcStartDecompress(CodecContext& ctx) {
 
 Status cdcDecompressRows(CodecContext& ctx, RowPointers rows, Strip& strip) {
   strip = {};
-  if (ctx.codingState != CodingState::Decompressing && ctx.codingState != CodingState::OutputPass) {
-    return STATUS_CONTINUE;
+  Status status = STATUS_CONTINUE;
+  while (status == STATUS_CONTINUE && strip.empty() && isDecoding(ctx.codingState)) {
+    status = decodeStrip(ctx, rows, strip);
   }
-  const Status status = decodeStrip(ctx, rows, strip);
   if (status != STATUS_CONTINUE) ctx.codingState = CodingState::Idle;
   return status;
 }
@@ -169,6 +192,7 @@ void cdcFinish(CodecContext& ctx) {
   ctx.codingState = CodingState::Idle;
   ctx.coder = {};
   ctx.stripTable = {};
+  ctx.region = {};
   ctx.frame = {};
   ctx.scan = {};
   ctx.display = {};

@@ -5,10 +5,10 @@
 
 namespace zokap {
 
-// Settles `format.blocks` from what the save asked for.
-void cdcSelectEncoderLayout(CodecContext& ctx);
+// Settles the pixel format, the layout, the precision and `format.blocks` from what the save asked for.
+Status cdcSelectEncoderLayout(CodecContext& ctx);
 
-// Settles `format.blocks` and the layout from the headers that were read.
-void cdcSelectDecoderLayout(CodecContext& ctx);
+// Settles `format.blocks` and the layout from the headers that were read and from `hostPixelCode`.
+Status cdcSelectDecoderLayout(CodecContext& ctx);
 
 }  // namespace zokap

@@ -56,19 +56,6 @@ SaveParams proprietaryParams(int32_t factor, bool allowHalfHeight) {
   return {quality, quality >= 55 && quality <= 100 ? LAYOUT_H2V2 : LAYOUT_H2V1};
 }
 
-Layout losslessLayout(int32_t bitsPerPixel) {
-  switch (bitsPerPixel) {
-    case 8:
-      return LAYOUT_LOSSLESS_GREY8;
-    case 12:
-      return LAYOUT_LOSSLESS_GREY12;
-    case 16:
-      return LAYOUT_LOSSLESS_GREY16;
-    default:
-      return LAYOUT_LOSSLESS_RGB;
-  }
-}
-
 }  // namespace
 
 Status cdcCheckSaveDepth(int32_t bitsPerPixel, int32_t qualityFactor) {
@@ -89,7 +76,7 @@ Status cdcCheckSaveParams(int32_t format, int32_t bitsPerPixel, int32_t qualityF
     if (!lossless && !isLossyFactor(qualityFactor)) return ERR_BAD_QUALITY;
     params = {qualityFactor, lossless ? losslessLayout(bitsPerPixel) : jpeg->layout};
   }
-  if (!params.lossless() && bitsPerPixel <= 16) params.layout = bitsPerPixel == 12 ? LAYOUT_GREY12 : LAYOUT_GREY;
+  if (!params.lossless() && bitsPerPixel <= 16) params.layout = LAYOUT_GREY;
   return STATUS_CONTINUE;
 }
 

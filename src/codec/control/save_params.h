@@ -12,7 +12,7 @@ struct SaveParams {
   Layout layout = LAYOUT_H2V1;
   bool halfHeight = false;
 
-  [[nodiscard]] bool lossless() const { return quality == QF_LOSSLESS; }
+  bool lossless() const { return quality == QF_LOSSLESS; }
 };
 
 // Shorter images are never coded at half height.

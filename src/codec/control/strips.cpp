@@ -1,70 +1,50 @@
 #include "codec/control/strips.h"
 
+#include <algorithm>
+
 namespace zokap {
 namespace {
 
-// The component with the most blocks must have both of the largest factors.
-Status cdcMcuSize(CodecContext& ctx) {
-  CodingFormat& format = ctx.format;
-  if (ctx.has(CCF_LOSSLESS)) {
-    format.unitWidth = std::max(ctx.image.imageWidth, ctx.image.frameWidth);
-    format.unitHeight = 1;
-    return STATUS_CONTINUE;
-  }
-  const Sampling& sampling = ctx.frame.sampling;
-  format.unitWidth = sampling.mcuWidth();
-  format.unitHeight = sampling.mcuHeight();
-  const SamplingFactors largest{format.unitWidth / BLOCK_SIDE, format.unitHeight / BLOCK_SIDE};
-  const bool valid = largest.h > 0 && largest.v > 0 && std::ranges::count(sampling.factors, largest) > 0;
-  return valid ? STATUS_CONTINUE : ERR_BAD_SAMPLING;
+// The walk finishes one block of the image before it enters the next. A block is a tile, or a strip if that is larger.
+Area blockAround(const CodecContext& ctx, int32_t x, int32_t y) {
+  const int32_t width = std::max(ctx.strips.stripWidth, ctx.strips.tileWidth);
+  const int32_t height = std::max(ctx.strips.stripHeight, ctx.strips.tileHeight);
+  const int32_t left = x - x % width;
+  const int32_t top = y - y % height;
+  return Area{left, top, left + width, top + height}.clippedTo(ctx.image.area());
 }
 
-// A TIFF tile is coded in full even where it passes the image's edge. Every other frame ends with the image.
-int32_t codedFrameSide(const CodecContext& ctx, int32_t frameSide, int32_t imageSide) {
-  return ctx.has(CCF_TIFF_READ) && frameSide <= MAX_IMAGE_SIDE ? frameSide : std::min(frameSide, imageSide);
+Area stripAt(const CodecContext& ctx, int32_t x, int32_t y) {
+  return Area{x, y, x + ctx.strips.stripWidth, y + ctx.strips.stripHeight}.clippedTo(blockAround(ctx, x, y));
 }
 
-// Where several frames meet, the seam must lie between coding units.
-bool tilesEvenly(int32_t frameSide, int32_t imageSide, int32_t unitSide) {
-  return frameSide >= imageSide || (frameSide > 0 && frameSide % unitSide == 0);
-}
-
-// Tiles side by side are coded one after the other, so a strip then holds whole tiles.
-int32_t chooseStripHeight(const CodecContext& ctx) {
-  const StripGeometry& strips = ctx.strips;
-  const int32_t step = strips.tilesAcross > 1 ? strips.tileHeight : ctx.format.unitHeight;
-  if (strips.stripHeight >= ctx.image.imageHeight) return ctx.image.imageHeight;
-  return std::min(std::max(step, strips.stripHeight / step * step), ctx.image.imageHeight);
+Area stripAfter(const CodecContext& ctx, const Area& strip) {
+  const Area block = blockAround(ctx, strip.left, strip.top);
+  if (strip.right < block.right) return stripAt(ctx, strip.right, strip.top);
+  if (strip.bottom < block.bottom) return stripAt(ctx, block.left, strip.bottom);
+  if (block.right < ctx.image.imageWidth) return stripAt(ctx, block.right, block.top);
+  return block.bottom < ctx.image.imageHeight ? stripAt(ctx, 0, block.bottom) : Area{};
 }
 
 }  // namespace
 
-Status cdcSetStripGeometry(CodecContext& ctx) {
-  ImageGeometry& image = ctx.image;
-  if (!isImageSize(image.imageWidth, image.imageHeight)) return ERR_BAD_DIMENSIONS;
-  image.frameWidth = codedFrameSide(ctx, image.frameWidth, image.imageWidth);
-  image.frameHeight = codedFrameSide(ctx, image.frameHeight, image.imageHeight);
-  TRY(cdcMcuSize(ctx));
+void cdcResetTileCursor(CodecContext& ctx) { ctx.strips.cursor = stripAt(ctx, 0, 0); }
 
-  const CodingFormat& format = ctx.format;
-  if (!tilesEvenly(image.frameWidth, image.imageWidth, format.unitWidth)) return ERR_BAD_STRIP;
-  if (!tilesEvenly(image.frameHeight, image.imageHeight, format.unitHeight)) return ERR_BAD_STRIP;
-  StripGeometry& strips = ctx.strips;
-  strips.tileWidth = divideUp(image.frameWidth, format.unitWidth) * format.unitWidth;
-  strips.tileHeight = divideUp(image.frameHeight, format.unitHeight) * format.unitHeight;
-  strips.tilesAcross = divideUp(image.imageWidth, strips.tileWidth);
-  strips.tileCount = strips.tilesAcross * divideUp(image.imageHeight, strips.tileHeight);
-  strips.stripHeight = chooseStripHeight(ctx);
-  strips.stripTop = 0;
+void cdcAdvanceTileCursor(CodecContext& ctx) { ctx.strips.cursor = stripAfter(ctx, ctx.strips.cursor); }
 
-  // The coefficient store and the scramble window each cover a single frame.
-  const bool singleFrame = ctx.has(CCF_PROGRESSIVE) || isProprietary(ctx.kindOfFile);
-  return singleFrame && strips.tileCount > 1 ? ERR_BAD_STRIP : STATUS_CONTINUE;
-}
-
-Strip cdcCurrentStrip(const CodecContext& ctx) {
+TileBand cdcTileBand(const CodecContext& ctx, int32_t tileColumn, int32_t tileRow) {
   const StripGeometry& strips = ctx.strips;
-  return {strips.stripTop, std::min(strips.stripHeight, ctx.image.imageHeight - strips.stripTop)};
+  const int32_t left = tileColumn * strips.tileWidth;
+  const int32_t top = tileRow * strips.tileHeight;
+  const Area tile{left, top, left + strips.tileWidth, top + strips.tileHeight};
+  const Area visible = tile.clippedTo(ctx.image.area());
+  const Area area = visible.clippedTo(strips.cursor);
+  return {.tile = tileRow * strips.tilesAcross + tileColumn,
+          .tileArea = tile,
+          .area = area,
+          .codedWidth = (area.right == visible.right ? tile.right : area.right) - area.left,
+          .startsTile = area.left == left && area.top == top,
+          .endsTile = area.right == visible.right && area.bottom == visible.bottom};
 }
 
 Status cdcAllocStripArrays(StripTable& table, uint32_t count) {

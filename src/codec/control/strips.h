@@ -1,45 +1,37 @@
-// How an image is cut up for coding: into strips of host rows, tiles and rows of coding units.
+// The walk over an image, strip by strip and within a strip tile by tile, in the order of the coded data.
 // Also the table that locates the tiles of TIFF-headed data.
 #pragma once
 
-#include <algorithm>
-
-#include "codec/control/control.h"
+#include "codec/context.h"
 
 namespace zokap {
 
-// The part of a strip that lies in one tile. Ends are exclusive and clipped to the image.
+// Puts `strips.cursor` on the image's first strip.
+void cdcResetTileCursor(CodecContext& ctx);
+
+// Moves it on to the next. Behind the last strip it is empty.
+void cdcAdvanceTileCursor(CodecContext& ctx);
+
+// The part of a strip that lies in one tile.
 struct TileBand {
   int32_t tile = 0;  // Counted row by row.
-  int32_t left = 0;
-  int32_t right = 0;
-  int32_t top = 0;
-  int32_t bottom = 0;
+  Area tileArea;     // As it is coded, so it may pass the image's edges.
+  Area area;
+  int32_t codedWidth = 0;  // At the image's right edge this takes in the rest of the tile.
   bool startsTile = false;
   bool endsTile = false;
 };
 
-// The strip at `strips.stripTop`.
-Strip cdcCurrentStrip(const CodecContext& ctx);
+TileBand cdcTileBand(const CodecContext& ctx, int32_t tileColumn, int32_t tileRow);
 
-// Visits the bands of a strip in the order in which they are coded, until one fails.
+// Visits the bands of the strip at the cursor, until one fails.
 template <typename Visit>
-Status forEachTileBand(const CodecContext& ctx, Strip strip, Visit visit) {
+Status forEachTileBand(const CodecContext& ctx, Visit visit) {
   const StripGeometry& strips = ctx.strips;
-  const int32_t stripBottom = strip.top + strip.rowCount;
-  TileBand band{.bottom = strip.top};
-  while (band.bottom < stripBottom) {
-    const int32_t tileRow = band.bottom / strips.tileHeight;
-    const int32_t tileBottom = std::min((tileRow + 1) * strips.tileHeight, ctx.image.imageHeight);
-    band.top = band.bottom;
-    band.bottom = std::min(tileBottom, stripBottom);
-    band.startsTile = band.top % strips.tileHeight == 0;
-    band.endsTile = band.bottom == tileBottom;
-    for (int32_t column = 0; column < strips.tilesAcross; ++column) {
-      band.tile = tileRow * strips.tilesAcross + column;
-      band.left = column * strips.tileWidth;
-      band.right = std::min(band.left + strips.tileWidth, ctx.image.imageWidth);
-      TRY(visit(band));
+  const Area& strip = strips.cursor;
+  for (int32_t row = strip.top / strips.tileHeight; row * strips.tileHeight < strip.bottom; ++row) {
+    for (int32_t column = strip.left / strips.tileWidth; column * strips.tileWidth < strip.right; ++column) {
+      TRY(visit(cdcTileBand(ctx, column, row)));
     }
   }
   return STATUS_CONTINUE;

@@ -72,7 +72,7 @@ Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
   Decoder& decoder = *ctx.coder.decoder;
   const int mcuWidth = ctx.format.unitWidth;
   const int mcusPerRun = ctx.format.blocks.sampling.mcusPerRun();
-  for (int mcusLeft = ctx.strips.tileWidth / mcuWidth; mcusLeft > 0 && !ctx.coder.earlyEnd; mcusLeft -= mcusPerRun) {
+  for (int mcusLeft = ctx.strips.chunkWidth / mcuWidth; mcusLeft > 0 && !ctx.coder.earlyEnd; mcusLeft -= mcusPerRun) {
     const int count = std::min(mcusLeft, mcusPerRun);
     int reached = 0;
     decoder.sequential.beginRun(count);

@@ -160,7 +160,7 @@ Status cdcEncodeMcuRows(const CodecContext& ctx, InputRows input) {
   McuRun run = interleavedRun(sampling, mcusPerRun, encoder.runBlocks.data(), encoder.runMasks.data());
   const UnitLine line(run, sampling, encoder.scan.header);
 
-  for (int mcusLeft = ctx.strips.tileWidth / mcuWidth; mcusLeft > 0; mcusLeft -= mcusPerRun) {
+  for (int mcusLeft = ctx.strips.chunkWidth / mcuWidth; mcusLeft > 0; mcusLeft -= mcusPerRun) {
     run.mcuCount = std::min(mcusLeft, mcusPerRun);
     encoder.pixels.encode(input, run);
     TRY(encodeLine(ctx, line, run.mcuCount));

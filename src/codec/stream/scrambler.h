@@ -18,7 +18,7 @@ struct ScrambleWindow {
   int64_t start = STREAM_END;
   int64_t end = STREAM_END;
 
-  [[nodiscard]] bool touches(int64_t position, size_t length) const {
+  bool touches(int64_t position, size_t length) const {
     return start < position + static_cast<int64_t>(length) && position < end;
   }
 };
