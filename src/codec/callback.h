@@ -1,6 +1,8 @@
 // A call back into a worker: a function and the worker's own state, which stays out of the codec.
 #pragma once
 
+#include <type_traits>
+
 #include "runtime/status.h"
 
 namespace zokap {
@@ -10,13 +12,19 @@ class Callback {
  public:
   Callback() = default;
 
-  // Calls `target(args...)`. The target is not copied, so it must outlive the callback.
-  template <typename Target>
+  // Calls a member of the target, by default its function call operator. The target is not copied, so it must outlive
+  // the callback.
+  template <auto MEMBER = nullptr, typename Target>
   static Callback to(Target& target) {
     Callback callback;
     callback.userData_ = &target;
     callback.function_ = [](void* userData, Args... args) -> Status {
-      return (*static_cast<Target*>(userData))(args...);
+      Target& called = *static_cast<Target*>(userData);
+      if constexpr (std::is_null_pointer_v<decltype(MEMBER)>) {
+        return called(args...);
+      } else {
+        return (called.*MEMBER)(args...);
+      }
     };
     return callback;
   }

@@ -94,8 +94,8 @@ struct ColorFacts {
 struct CodingFormat {
   Layout saveLayout = LAYOUT_GREY;
   PixelFormat pixelFormat = PIXFMT_GREY8;  // Saves only, like the next.
-  ChannelBits channelBits;  // Picks the pixel format of a lossy save.
-  std::optional<PixelCode> hostPixelCode;        // Loads only; none takes the file's natural one.
+  ChannelBits channelBits;                 // Picks the pixel format of a lossy save.
+  std::optional<PixelCode> hostPixelCode;  // Loads only; none takes the file's natural one.
   DctMethod dctMethod = DCT_INT;
   int32_t quality = 25;
 

@@ -19,7 +19,7 @@ struct CallbackSink {
   MutableBytes outputBuffer;
   std::optional<Status> refusal;  // Kept aside, because inside the codec an answer of 0 would mean success.
 
-  Status operator()(int32_t /*position*/, uint32_t count, MutableBytes& buffer) {
+  Status doCompressBufferWrite(int32_t /*position*/, uint32_t count, MutableBytes& buffer) {
     buffer = outputBuffer;
     if (count == 0) return STATUS_CONTINUE;
     const Status answer{outputCallback(bitmap, outputBuffer.data(), count, userData)};
@@ -101,7 +101,7 @@ Status doStartCompressBuffer(CompressBufferRequest& request) {
   TRY(describeRun(*run->ctx, request));
   TRY(sizeBlocks(*run, request));
   run->sink = {request.outputCallback, request.bitmap, request.userData, {request.outputBuffer, request.outputSize}};
-  run->ctx->output.writeCallback = WriteCallback::to(run->sink);
+  run->ctx->output.writeCallback = WriteCallback::to<&CallbackSink::doCompressBufferWrite>(run->sink);
   TRY_OK(run->sink.outcome(cdcStartCompress(*run->ctx)));
   request.compressContext = run.release();
   return STATUS_OK;

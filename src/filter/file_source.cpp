@@ -20,7 +20,7 @@ Status FileSource::doStartRead(CodecContext& ctx, const LoadOptions& options) {
   if (!ioSeekTo(file_, 0)) return ERR_READ;
 
   ctx.kindOfFile = cdcDetectKind(signature);
-  ctx.input.readCallback = ReadCallback::to(*this);
+  ctx.input.readCallback = ReadCallback::to<&FileSource::doFileRead>(*this);
   ctx.page = {options.pageNumber, (options.flags & LOADF_IFD_OFFSET) != 0 ? options.ifdOffset : 0};
   return STATUS_CONTINUE;
 }
@@ -31,7 +31,7 @@ Status FileSource::doReadHeaders(CodecContext& ctx, const LoadOptions& options, 
   return cdcReadHeaders(ctx);
 }
 
-Status FileSource::operator()(int32_t position, uint32_t wanted, Bytes& chunk) {
+Status FileSource::doFileRead(int32_t position, uint32_t wanted, Bytes& chunk) {
   if (position != CURRENT_POSITION && !ioSeekTo(file_, position)) return ERR_READ;
   const uint32_t asked = std::min(wanted, readBufferSize_);
   const int32_t count = ioRead(file_, streamBuffer_.data(), asked);

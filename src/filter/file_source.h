@@ -22,10 +22,9 @@ class FileSource {
   // The same, and reads the headers; the callback sees their segments.
   Status doReadHeaders(CodecContext& ctx, const LoadOptions& options, MarkerCallback callback = {});
 
-  // The read callback.
-  Status operator()(int32_t position, uint32_t wanted, Bytes& chunk);
-
  private:
+  Status doFileRead(int32_t position, uint32_t wanted, Bytes& chunk);
+
   int32_t file_;
   uint32_t readBufferSize_;
   HeapArray<uint8_t> streamBuffer_;

@@ -13,7 +13,7 @@ struct MemorySource {
   Bytes data;
   size_t next = 0;
 
-  Status operator()(int32_t position, uint32_t wanted, Bytes& chunk) {
+  Status doLoadBufferRead(int32_t position, uint32_t wanted, Bytes& chunk) {
     if (position != CURRENT_POSITION) next = std::min<size_t>(position, data.size());
     chunk = data.subspan(next, std::min<size_t>(wanted, data.size() - next));
     next += chunk.size();
@@ -71,7 +71,7 @@ class BufferLoader {
     if (request_.height == INT32_MIN) return ERR_BAD_DIMENSIONS;
     const int32_t height = std::abs(request_.height);
     source_ = {data};
-    ctx_.input = {.readCallback = ReadCallback::to(source_)};
+    ctx_.input = {.readCallback = ReadCallback::to<&MemorySource::doLoadBufferRead>(source_)};
     ctx_.flags = flags | (request_.bitsPerPixel == 16 ? CCF_DEEP_OUTPUT : 0) |
                  ((request_.flags & BUFLOAD_ROW_RESTART) != 0 ? CCF_ROW_RESTART : 0);
     ctx_.format.dctMethod = cpuGetLevel();

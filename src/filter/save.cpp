@@ -15,7 +15,7 @@ class FileSink {
  public:
   explicit FileSink(int32_t file) : file_(file) {}
 
-  Status operator()(int32_t position, uint32_t count, MutableBytes& buffer) {
+  Status doFileWrite(int32_t position, uint32_t count, MutableBytes& buffer) {
     constexpr uint32_t BUFFER_SIZE = 32768;
     if (!streamBuffer_) streamBuffer_ = HeapArray<uint8_t>::uninitialised(BUFFER_SIZE);
     if (!streamBuffer_) return ERR_NO_MEMORY;
@@ -113,7 +113,7 @@ void describeSave(CodecContext& ctx, const SaveRequest& request, const SaveParam
 
 Status codeStrips(CodecContext& ctx, HostRows& host, int32_t file) {
   FileSink sink(file);
-  ctx.output.writeCallback = WriteCallback::to(sink);
+  ctx.output.writeCallback = WriteCallback::to<&FileSink::doFileWrite>(sink);
   StripBuffer buffer;
   TRY(buffer.doAllocStrip(ctx.strips.stripHeight, host.stride()));
   TRY(cdcStartCompress(ctx));

@@ -16,7 +16,8 @@ struct MemorySink {
   MutableBytes output;
   size_t next = 0;
 
-  Status operator()(int32_t position, uint32_t count, MutableBytes& buffer) {
+  Status doSaveBufferWrite(int32_t position, uint32_t count, MutableBytes& buffer) {
+    if (position == CURRENT_POSITION && count == 0 && next == output.size()) return ERR_WRITE;  // More room is wanted.
     next = (position == CURRENT_POSITION ? next : position) + count;
     if (next > output.size()) return ERR_WRITE;
     buffer = output.subspan(next);
@@ -36,9 +37,7 @@ struct BufferSave {
   bool asks(uint32_t flag) const { return (flags & flag) != 0; }
   bool isYuy2() const { return header.biCompression == YUY2; }
   int32_t height() const { return header.biHeight < -MAX_IMAGE_SIDE ? 0 : std::abs(header.biHeight); }
-  FileKind kind() const {
-    return isKelmFormat(format) || format == FMT_KELM_NO_HEADER ? KIND_KELM : KIND_JPEG;
-  }
+  FileKind kind() const { return isKelmFormat(format) || format == FMT_KELM_NO_HEADER ? KIND_KELM : KIND_JPEG; }
 };
 
 // One coded stream: the whole image, or one field of it.
@@ -118,7 +117,7 @@ Status saveField(const BufferSave& request, const SaveParams& params, Field fiel
   if (!ctx) return ERR_NO_MEMORY;
   describeField(*ctx, request, params, field);
   MemorySink sink{room};
-  ctx->output.writeCallback = WriteCallback::to(sink);
+  ctx->output.writeCallback = WriteCallback::to<&MemorySink::doSaveBufferWrite>(sink);
   HeapArray<const uint8_t*> table;
   TRY(findRows(request, field, table));
   TRY(cdcStartCompress(*ctx));

@@ -1,8 +1,8 @@
 // Sequential, progressive and lossless scans against independent programs, in both directions.
 #include <gtest/gtest.h>
 
-#include "codec/control/control.h"
 #include "codec/markers/markers.h"
+#include "filter/codec_runs.h"
 #include "filter/jpeg_streams.h"
 
 namespace zokap::test {
@@ -39,27 +39,12 @@ Picture extremes(int bits) {
 
 // No export asks for restart markers, so this goes to the codec itself.
 Blob savedWithRestarts(const Picture& picture, int factor, int passes, int interval) {
-  Blob file, room(1000);
-  auto collect = [&](int32_t /*position*/, uint32_t count, MutableBytes& buffer) {
-    file.insert(file.end(), room.begin(), room.begin() + count);
-    buffer = room;
-    return STATUS_CONTINUE;
-  };
-  const ContextPtr ctx = ctxAlloc();
-  const SaveParams params{.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2};
-  cdcSetSaveImage(*ctx, params, 24, picture.width, picture.height);
-  cdcSetPasses(*ctx, passes);
-  ctx->restartInterval = interval;
-  ctx->output.writeCallback = WriteCallback::to(collect);
-  EXPECT_EQ(cdcStartCompress(*ctx), STATUS_CONTINUE);
-
-  std::vector<const uint8_t*> rows;
-  for (int y = 0; y < picture.height; ++y) rows.push_back(picture.row(y));
-  for (Area strip; !(strip = cdcNextStrip(*ctx)).empty();) {
-    EXPECT_EQ(cdcCompressRows(*ctx, std::span(rows).subspan(strip.top, strip.height())), STATUS_CONTINUE);
-  }
-  EXPECT_FALSE(markerPlaces(file, MKR_RST7).empty());
-  return file;
+  Encoding encoding(picture, {.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2});
+  cdcSetPasses(*encoding.ctx, passes);
+  encoding.ctx->restartInterval = interval;
+  EXPECT_EQ(encoding.run(), STATUS_CONTINUE);
+  EXPECT_FALSE(markerPlaces(encoding.file, MKR_RST7).empty());
+  return encoding.file;
 }
 
 // The bodies of all segments of one kind, however the writer has spread its tables over them.

@@ -26,7 +26,7 @@ uint8_t passFlagsOf(const CodecContext& ctx) {
 Status startPayload(CodecContext& ctx, Bytes header, Bytes stamp) {
   TRY(bufWrite(ctx.output, header));
   TRY(bufWrite(ctx.output, stamp));
-  TRY(scrSetWindow(ctx.output, {.start = bufTell(ctx.output)}));
+  scrSetWindow(ctx.output, {.start = bufTell(ctx.output)});
   if (!ctx.has(CCF_PROGRESSIVE)) return STATUS_CONTINUE;
   ctx.flags |= CCF_WRITE_EOI;
   return mkrWriteAbbrev(ctx);
@@ -93,7 +93,7 @@ Status hdrWriteField(CodecContext& ctx) {
 
 Status cdcFinishStream(CodecContext& ctx) {
   if (ctx.has(CCF_WRITE_EOI)) TRY(mkrWriteEoi(ctx));
-  TRY(scrSetWindow(ctx.output, {}));
+  scrSetWindow(ctx.output, {});
   if (!ctx.has(CCF_AVI1)) return STATUS_CONTINUE;
 
   const int32_t end = bufTell(ctx.output);

@@ -5,6 +5,9 @@
 namespace zokap {
 namespace {
 
+// Up to here behind a chunk, reading on is cheaper than moving the source.
+constexpr int32_t NEAR_DISTANCE = 512;
+
 int32_t chunkEnd(const InputStream& in) { return in.bufPosition + static_cast<int32_t>(in.chunk.size()); }
 
 Status scrXorInputBuffer(InputStream& in) {
@@ -64,6 +67,7 @@ Status bufReadAt(InputStream& in, int64_t position, MutableBytes destination) {
 
 Status bufSeek(InputStream& in, int64_t position) {
   if (position < 0 || position > MAX_POSITION) return ERR_BUFFER_SHORT;
+  if (position > chunkEnd(in) && position - chunkEnd(in) < NEAR_DISTANCE) TRY(fetchChunk(in, chunkEnd(in)));
   if (position >= in.bufPosition && position <= chunkEnd(in)) {
     in.used = static_cast<size_t>(position - in.bufPosition);
     return STATUS_CONTINUE;

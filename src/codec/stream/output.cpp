@@ -19,12 +19,13 @@ Status exchangeBuffer(OutputStream& out) {
 Status bufWrite(OutputStream& out, Bytes bytes) {
   if (std::cmp_greater(bytes.size(), MAX_POSITION - bufTell(out))) return ERR_WRITE;
   while (!bytes.empty()) {
-    if (out.used == out.buffer.size()) TRY(exchangeBuffer(out));
-    if (out.buffer.empty()) return ERR_WRITE;
+    if (out.buffer.empty()) TRY(exchangeBuffer(out));
+    if (out.buffer.empty()) return ERR_BUFFER_SHORT;
     const size_t count = std::min(bytes.size(), out.buffer.size() - out.used);
     std::copy_n(bytes.begin(), count, out.buffer.data() + out.used);
     out.used += count;
     bytes = bytes.subspan(count);
+    if (out.used == out.buffer.size()) TRY(exchangeBuffer(out));
   }
   return STATUS_CONTINUE;
 }
@@ -44,10 +45,11 @@ Status bufOutputSeek(OutputStream& out, int32_t position) {
 
 Status bufFlush(OutputStream& out) { return out.used == 0 ? STATUS_CONTINUE : exchangeBuffer(out); }
 
-Status scrSetWindow(OutputStream& out, ScrambleWindow window) {
-  TRY(bufFlush(out));
-  out.window = window;
-  return STATUS_CONTINUE;
+// The bytes that wait in the buffer will meet the new window on their way out. Applying it now as well cancels that.
+void scrSetWindow(OutputStream& out, ScrambleWindow window) {
+  const MutableBytes waiting = out.buffer.first(out.used);
+  scrXorRange(waiting, out.bufPosition, std::exchange(out.window, window));
+  scrXorRange(waiting, out.bufPosition, window);
 }
 
 }  // namespace zokap

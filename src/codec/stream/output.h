@@ -24,7 +24,7 @@ struct OutputStream {
 
 inline int32_t bufTell(const OutputStream& out) { return out.bufPosition + static_cast<int32_t>(out.used); }
 
-// Appends bytes; ERR_WRITE when the callback has no more room for them.
+// Appends bytes, and hands over each buffer as soon as it is full. ERR_BUFFER_SHORT when the callback grants no room.
 Status bufWrite(OutputStream& out, Bytes bytes);
 
 // Moves to the position, then writes. The next bufWrite goes on behind these bytes.
@@ -36,6 +36,6 @@ Status bufOutputSeek(OutputStream& out, int32_t position);
 Status bufFlush(OutputStream& out);
 
 // Scrambles the window from now on. What was written before goes out under the old one.
-Status scrSetWindow(OutputStream& out, ScrambleWindow window);
+void scrSetWindow(OutputStream& out, ScrambleWindow window);
 
 }  // namespace zokap
