@@ -18,6 +18,11 @@ TEST(BitRange, TheWindowIsTheTopOfTheSignificantBits) {
   EXPECT_EQ(window(12, 8, 2, 5), std::tuple(4, 0xFU, 2));
   EXPECT_FALSE(bmpBitRangeMask(16, 16, INT32_MAX, 0).isUsable());
   EXPECT_FALSE(bmpBitRangeMask(16, 16, 0, INT32_MAX).isUsable());
+
+  TestBitmap bitmap(1, 1, 12);
+  bitmap->lowBit = bitmap->highBit = -1;
+  EXPECT_EQ(grayWindow(bitmap, 8).shift, 4);
+  EXPECT_EQ(std::pair(bitmap->lowBit, bitmap->highBit), std::pair(0, 11));
 }
 
 TEST(GrayRows, NarrowInPlaceAndKeepTheNibbleBehindAnOddCount) {
@@ -63,9 +68,9 @@ TEST(GrayDepth, ConvertsEveryKindOfPixel) {
        {Case{1, ORDER_RGB, 1, 255, 4095, 65535}, Case{3, ORDER_RGB, 4, 64, 1027, 16448},
         Case{4, ORDER_RGB, 7, 128, 2055, 32896}, Case{12, ORDER_GRAY, 0xABC, 0xAB, 0xABC, 43978},
         Case{12, ORDER_GRAY, 0xFA7, 170, 2730, 43690, 4, 7}, Case{16, ORDER_GRAY, 0xABCD, 0xAB, 0xABC, 0xABCD},
-        Case{16, ORDER_BGR, 0x7C00, 64, 1027, 16448}, Case{16, ORDER_RGB, 0x7C00, 32, 513, 8224},
-        Case{24, ORDER_BGR, 0x32C80A, 139, 2232, 35723}, Case{32, ORDER_RGB, 0xFF0AC832, 139, 2232, 35723},
-        Case{48, ORDER_RGB, 0x1000'2000'8000, 0x36, 0x360, 0x3600},
+        Case{16, ORDER_GRAY, 0xFFA7, 170, 2730, 43690, 4, 7}, Case{16, ORDER_BGR, 0x7C00, 64, 1027, 16448},
+        Case{16, ORDER_RGB, 0x7C00, 32, 513, 8224}, Case{24, ORDER_BGR, 0x32C80A, 139, 2232, 35723},
+        Case{32, ORDER_RGB, 0xFF0AC832, 139, 2232, 35723}, Case{48, ORDER_RGB, 0x1000'2000'8000, 0x36, 0x360, 0x3600},
         Case{64, ORDER_BGR, 0xFFFF'8000'2000'1000, 0x36, 0x360, 0x3600}}) {
     for (const auto& [bits, level] : {std::pair{8, c.as8}, std::pair{12, c.as12}, std::pair{16, c.as16}}) {
       SCOPED_TRACE(testing::Message() << c.bits << " to " << bits << " bits, pixel " << std::hex << c.pixel);

@@ -56,6 +56,10 @@ TEST(Runs, PackAndUnpack) {
     packUnpackRow(packed.data(), unpacked.data(), 0, c.count);
     EXPECT_EQ(unpacked, c.firstBit == 0 ? c.bits : Blob{0x7E});
   }
+
+  uint8_t byte = 0;
+  packUnpackAt(packRunsOf(sequenceOf({{9, 2, 5}}).data()), &byte, 13, 8);
+  EXPECT_EQ(byte, 0x60) << "from the start of the column's byte";
 }
 
 TEST(Runs, WholeRowsPassThroughEveryStorageAndStopAtTheHeight) {

@@ -32,6 +32,14 @@ TEST(Palette, FixedPalettesHaveTheirColors) {
   PaletteQuads quads;
   ASSERT_EQ(palCopyFixed(quads.data(), 0), STATUS_OK);
   EXPECT_EQ(palClassifyGray(quads.data(), 256), GRAY_RISING);
+  TestBitmap bitmap(1, 1, 8);
+  palDelete(std::exchange(bitmap->palette, nullptr));
+  bitmap->colorCount = 33;
+  EXPECT_FALSE(bmpSetFixedPalette(bitmap));
+  bitmap->colorCount = 32;
+  ASSERT_TRUE(bmpSetFixedPalette(bitmap));
+  ASSERT_EQ(palCopyFixed(quads.data(), 5), STATUS_OK);
+  EXPECT_TRUE(palEqualsQuads(bitmap->palette, quads.data(), 32));
   EXPECT_EQ(palCopyFixed(quads.data(), 9), ERR_BAD_ARGUMENT);
   EXPECT_EQ(palCreate(Quads(257).data(), 257), nullptr);
 }
@@ -48,6 +56,9 @@ TEST(Palette, EntriesAreReplacedWithinBounds) {
   RGBQUAD last[2] = {};
   EXPECT_EQ(bmpGetPaletteQuads(bitmap, 255, 2, last), ERR_BAD_ARGUMENT);
   EXPECT_EQ(load<uint32_t>(last), 0x04030201U);
+
+  EXPECT_EQ(palSetQuads(bitmap->palette, 246, 10, palGetFixed(8) + 246), 10U);
+  EXPECT_TRUE(palEqualsQuads(bitmap->palette, palGetFixed(8), 256));
 }
 
 TEST(Palette, OnlyAPaletteScreenHasOneToCopy) {

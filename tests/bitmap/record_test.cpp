@@ -120,6 +120,11 @@ TEST(Record, CreateLikeOwnsWhatItIsAskedTo) {
     bmpFreeParts(&like, owned);
     EXPECT_EQ(palGetCount(source->palette), 256U);
   }
+  BitmapRecord sharing;
+  ASSERT_EQ(bmpCreateLike(&sharing, source, 9, 2, 8, OWN_STORAGE), STATUS_OK);
+  bmpFreeOwned(&sharing, false);
+  EXPECT_EQ(palGetCount(source->palette), 256U);
+
   TestBitmap refused;
   EXPECT_EQ(bmpCreateLike(refused, source, 4, 4, 9, OWN_ALL), ERR_INVALID_VALUE);
   EXPECT_EQ(bmpCreateLike(refused, source, 65536, 65536, 8, OWN_ALL), ERR_NO_MEMORY);
@@ -181,6 +186,8 @@ TEST(Sizes, HeadersAspectRatiosAndRectangles) {
   BITMAPINFOHEADER header;
   EXPECT_EQ(bmpFillInfoHeader(&header, 9, 2, 3), 16U);
   EXPECT_EQ(header.biBitCount, 4);
+  EXPECT_EQ(bmpFillInfoHeader(&header, 9, 2, 12), 56U);
+  EXPECT_EQ(bmpBitCountTable()[0xB7], 6);
 
   int32_t width = 0;
   int32_t height = 100;
@@ -191,11 +198,11 @@ TEST(Sizes, HeadersAspectRatiosAndRectangles) {
 
   const RECT a{0, 0, 4, 4};
   const RECT b{3, 2, 9, 3};
-  const RECT touching{4, 0, 8, 4};
+  RECT touching;
   RECT common;
   ASSERT_TRUE(bmpIntersectRects(&common, &a, &b));
   EXPECT_EQ(std::tuple(common.left, common.top, common.right, common.bottom), std::tuple(3, 2, 4, 3));
-  EXPECT_FALSE(bmpIntersectRects(&common, &a, &touching));
+  EXPECT_FALSE(bmpIntersectRects(&common, &a, bmpSetRectangle(&touching, 4, 0, 8, 4)));
 }
 
 }  // namespace

@@ -51,8 +51,21 @@ TEST(Storage, SetHeightRefusesWhatARecordCannotHoldAndKeepsDataSizeTrue) {
     EXPECT_EQ(bmpSetHeight(bitmap, -4), ERR_INVALID_VALUE);
     EXPECT_EQ(bmpSetHeight(bitmap, (1 << 22) + 1), ERR_NO_MEMORY);
     ASSERT_EQ(bmpSetHeight(bitmap, 11), STATUS_OK);
+    EXPECT_EQ(std::exchange(bitmap->dataSize, 0), 11U * 1024);
+    ASSERT_EQ(bmpUpdateDataSize(bitmap), STATUS_OK);
     EXPECT_EQ(bitmap->dataSize, 11U * 1024);
   }
+}
+
+TEST(Storage, TogglingPacksPlainRowsAndUnpacksAllOthers) {
+  const Pixels pixels = randomPixels(19, 20, 1);
+  TestBitmap bitmap(pixels, 1, Storage::Strips);
+  for (const uint32_t kind : {0U, uint32_t{BMF_PACKED}, 0U}) {
+    ASSERT_EQ(bmpTogglePacked(bitmap), STATUS_OK);
+    EXPECT_EQ(bitmap->flags, BMF_ALLOCATED | BMF_MEMORY | kind);
+  }
+  EXPECT_EQ(bitmap.pixels(), pixels);
+  EXPECT_EQ(bmpTogglePacked(TestBitmap(1, 1, 8)), ERR_NO_BITMAP);
 }
 
 TEST(SwapFile, FollowsTheHeightAndGoesWithTheBitmap) {

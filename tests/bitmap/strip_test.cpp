@@ -28,6 +28,8 @@ TEST(Strips, OnlyAChangedStripIsCompressedAndOnlyWhenItIsLeft) {
   EXPECT_EQ(bitmap.row(20), Blob(8));
   EXPECT_GT(strips[0].size, 0U);
   EXPECT_EQ(bitmap.pixel(3, 5), 1U);
+  EXPECT_EQ(std::exchange(bitmap->dataSize, 0), strips[0].size);
+  ASSERT_EQ(bmpUpdateDataSize(bitmap), STATUS_OK);
   EXPECT_EQ(bitmap->dataSize, strips[0].size);
 }
 

@@ -164,6 +164,14 @@ TEST(BitmapConversion, ACallersPaletteIsUsedAsItIs) {
   }
 }
 
+TEST(BitmapConversion, TheCubeStandsInForTheFixedPaletteOnlyAt8Bits) {
+  for (const auto& [bits, shown] : {std::pair{8, 0x33CC00}, {3, 0x00FF00}}) {
+    TestBitmap bitmap({{0x33CC00}}, 24);
+    ASSERT_EQ(convert(bitmap, bitmap, bits, CRSB_FIXED | CRSB_CUBE), STATUS_OK);
+    EXPECT_THAT(shownColors(bitmap)[0], ElementsAre(shown));
+  }
+}
+
 TEST(BitmapConversion, ARefusalLeavesTheSourceUntouched) {
   const std::pair<int, uint32_t> refused[] = {
       {0, 0},

@@ -132,6 +132,10 @@ TEST(Dither, AnOrderedMatrixLightsOneCellForEveryFourLevels) {
       for (int y = 0; y < 8; ++y) lit += std::accumulate(dots[y].begin(), dots[y].begin() + 8, 0);
       EXPECT_EQ(lit, (level + 3) / 4);
       EXPECT_TRUE(std::equal(dots.begin(), dots.begin() + 8, dots.begin() + 8));
+
+      Pixels blueDots = dots;  // the sixteen colours hold each channel against the same thresholds
+      for (Colors& row : blueDots) std::ranges::replace(row, 1, 12);
+      EXPECT_EQ(dither(flatPatch(level, 16), method, nullptr, 16, 4), blueDots);
     }
   }
 }

@@ -49,6 +49,18 @@ TEST(ListConversion, OnlyUnusedEntriesAtTheEndAreCutOff) {
   EXPECT_THAT(entriesOf(list.copyOf(0)), ElementsAre(0x00FF00, 0, KEPT | 5));
 }
 
+TEST(ListConversion, AHandleGivesTheFixedEntriesAndWhatItLacksIsFree) {
+  const ResourceWatch watch;
+  const TestList list({{{0x00FF00}}}, 24);
+  PaletteQuads shared;
+  ColorMatchTable* table = nullptr;
+  uint32_t count = 9;
+  ASSERT_EQ(crsListPalette(list, nullptr, shared.data(), &table, &count, false, TestBitmap(1, 1, 1)->palette),
+            STATUS_OK);
+  EXPECT_THAT(numbersOf({shared.data(), count}), ElementsAre(0, 0xFFFFFF, 0x00FF00));
+  EXPECT_EQ(cmatchFreeTable(table), STATUS_OK);
+}
+
 TEST(ListConversion, TheThreadsOlderCacheIsNeitherUsedNorLost) {
   const OwnedMatchTable older(cmatchBuildTable(quadsOf({0xFFFFFF, 0}).data(), 2));
   thrSetColorCache(older.get());
