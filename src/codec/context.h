@@ -159,6 +159,7 @@ struct MarkerReaderState {
   MarkerCallback markerCallback;
   HeapArray<uint8_t> segmentBuffer;
   uint32_t searchLimit = 4000;  // Bytes that a search for a marker passes before it gives up.
+  size_t rereadBytes = 0;       // Those that comments of a wrong length have sent the reader back over.
   bool jfifSeen = false;
 };
 

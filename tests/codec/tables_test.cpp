@@ -42,6 +42,8 @@ TEST(DefaultTables, QualityScalesWithinTheLimits) {
   EXPECT_EQ(qntUseDefaultTables(tables, LAYOUT_GREY, 256, QuantLimit::Declared), ERR_BAD_QUANT_SCALE);
   EXPECT_EQ(qntUseDefaultTables(tables, LAYOUT_LOSSLESS_RGB, 0, QuantLimit::Declared), STATUS_CONTINUE);
   EXPECT_EQ(qntUseDefaultTables(tables, LAYOUT_LAB + 1, 50, QuantLimit::Declared), ERR_BAD_FORMAT);
+  ASSERT_EQ(qntUseDefaultTables(tables, LAYOUT_CUSTOM4, 50, QuantLimit::Declared), STATUS_CONTINUE);
+  EXPECT_EQ(*tables.quantTable[3], *tables.quantTable[0]) << "black is coded as luminance";
 }
 
 TEST(DefaultTables, TwelveBitDataHasACodeForEverySymbol) {

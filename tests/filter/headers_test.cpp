@@ -131,6 +131,11 @@ TEST(Headers, MalformedOnesGetTheirCode) {
          p.find(MKR_DQT)->junk = {0xFF, MKR_COM, 0, 1};
        },
        ERR_INVALID_FILE},
+      {"endless comments that overlap",
+       [](JpegParts& p) {
+         for (int i = 0; i < 20000; ++i) p.start.insert(p.start.end(), {0xFF, MKR_COM, 0xFF, 0xEF});
+       },
+       ERR_INVALID_FILE},
       {"no frame", [](JpegParts& p) { p.remove(MKR_SOF0); }, ERR_INVALID_FILE},
       {"no DHT", [](JpegParts& p) { p.remove(MKR_DHT); }, ERR_INVALID_FILE},
       {"arithmetic coding", [](JpegParts& p) { p.find(MKR_SOF0)->code = 0xC9; }, ERR_INVALID_FILE},

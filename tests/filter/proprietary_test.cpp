@@ -71,6 +71,9 @@ TEST(Proprietary, TheReaderTakesWhatOnlyOtherWritersPutIn) {
   EXPECT_EQ(describe(with(HEADER, 2, 'l')).status, ERR_INVALID_FILE);
   EXPECT_EQ(describe(with(HEADER, 6, 0x30)).status, ERR_INVALID_FILE);
   EXPECT_EQ(describe(with(HEADER, 20, 1)).status, ERR_INVALID_FILE);
+  for (const uint8_t code : {MKR_EOI, MKR_RST0, MKR_APP0, MKR_SOF3}) {
+    EXPECT_EQ(loadFile(extendedHeader() + scrambled(with(SEGMENTS, 41, code))).status, ERR_INVALID_FILE) << int{code};
+  }
   EXPECT_EQ(describe(with(HEADER, 22, 0)).status, ERR_BAD_QUANT_SCALE);
 }
 

@@ -60,11 +60,15 @@ Status readSegment(CodecContext& ctx, Segment& segment) {
 }
 
 // Some writers get a comment's length wrong. When no marker follows it, the next one is sought from its start.
+// That has a limit, or a file of such comments could have a whole segment read for every four of its bytes.
 Status mkrReadCom(CodecContext& ctx, Bytes body) {
+  constexpr size_t MAX_REREAD = 64 * MAX_SEGMENT_BODY;
   if (isSignature(body, OLD_SIGNATURE)) ctx.image.viewPerspective = VP_BOTTOM_LEFT;
   Bytes next;
   TRY(bufInput(ctx.input, next));
   if (next.empty() || next[0] == MKR_PREFIX) return STATUS_CONTINUE;
+  if (ctx.reader.rereadBytes > MAX_REREAD) return ERR_INVALID_FILE;
+  ctx.reader.rereadBytes += body.size();
   TRY(bufSkip(ctx.input, -std::ssize(body)));
   return mkrResync(ctx);
 }
