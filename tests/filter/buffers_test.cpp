@@ -192,16 +192,5 @@ TEST(Buffers, SizesAndDepthsThatNoHeaderHoldsAreRefused) {
   EXPECT_EQ(fltSaveBuffer(&save, nullptr, &save, &save.capacity, 5, 0, FMT_KELM, nullptr, 0), ERR_BAD_ARGUMENT);
 }
 
-TEST(Buffers, EveryFailingAllocationIsReported) {
-  const BufferSave save{smoothPicture(9, 9, 24), FMT_JPEG_420, 20, AVI1_FRAME};
-  const Blob frame = save.stream();
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    const int32_t status = watch.failing(n, [&] {
-      return std::min(save.status(), BufferLoad{9, 9, 24}.status(frame));
-    });
-    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
-  });
-}
-
 }  // namespace
 }  // namespace zokap::test

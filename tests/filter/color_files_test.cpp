@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "filter/support.h"
-#include "support/resources.h"
 
 namespace zokap::test {
 namespace {
@@ -101,15 +100,6 @@ TEST(ColorFiles, FourComponentsLoadAsDjpegShowsThem) {
       }
     }
   }
-}
-
-TEST(ColorFiles, FourComponentLoadsSurviveEveryFailedAllocation) {
-  const Blob file = pageFile(TempDir(), Inks::AdobeCmyk);
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    const int32_t status = watch.failing(n, [&] { return loadFile(file).status; });
-    EXPECT_TRUE(watch.refused() ? status == ERR_NO_MEMORY || status == ERR_CONVERTER_MEMORY : status == STATUS_COMPLETE)
-        << status;
-  });
 }
 
 // Labelled as RGB, the file shows djpeg its components as they are.

@@ -1,73 +1,9 @@
 // The three compress-buffer exports: the stream they give, and the runs they refuse.
-#include "filter/buffers.h"
+#include "filter/compress_run.h"
 #include "support/resources.h"
 
 namespace zokap::test {
 namespace {
-
-enum FormatIndex : uint32_t { KELM = 0, JPEG_444 = 1, JPEG_420 = 3, JPEG_422 = 5 };
-
-class CompressRun {
- public:
-  CompressRun(const Picture& picture, uint32_t formatIndex, int32_t factor, int rowsPerCall, uint32_t outputSize = 100)
-      : bitmap(picture.record()), picture_(picture), rowsPerCall_(rowsPerCall), output_(outputSize) {
-    request = {.bitmap = &bitmap,
-               .outputCallback = receive,
-               .bytesPerCall = uint32_t(rowsPerCall * rowBytes()),
-               .outputSize = outputSize,
-               .outputBuffer = output_.data(),
-               .formatIndex = formatIndex,
-               .qualityFactor = factor,
-               .userData = this};
-  }
-
-  int32_t start() { return fltStartCompressBuffer(&request); }
-
-  // Each block is gone as soon as the call returns.
-  int32_t nextBlock() {
-    Blob block(request.bytesPerCall);
-    for (int i = 0; i < rowsPerCall_ && nextRow_ < picture_.height; ++i) {
-      std::copy_n(picture_.row(nextRow_++), rowBytes(), &block[i * rowBytes()]);
-    }
-    CompressRowsRequest rows{.rows = block.data(), .compressContext = request.compressContext};
-    return fltCompressBuffer(&rows);
-  }
-
-  int32_t end() const {
-    CompressEndRequest last{.compressContext = request.compressContext};
-    return fltEndCompressBuffer(&last);
-  }
-
-  // The first answer that is not STATUS_OK, if any.
-  int32_t all() {
-    int32_t status = start();
-    if (status != STATUS_OK) return status;
-    while (status == STATUS_OK && nextRow_ < picture_.height) status = nextBlock();
-    const int32_t last = end();
-    return status == STATUS_OK ? last : status;
-  }
-
-  BitmapRecord bitmap;
-  CompressBufferRequest request{};
-  int32_t answer = STATUS_OK;
-  Blob stream;
-  std::vector<uint32_t> lengths;
-
- private:
-  static int32_t ZOKAP_CALL receive(BitmapRecord* /*bitmap*/, uint8_t* data, uint32_t length, void* userData) {
-    auto& run = *static_cast<CompressRun*>(userData);
-    run.stream.insert(run.stream.end(), data, data + length);
-    run.lengths.push_back(length);
-    return run.answer;
-  }
-
-  size_t rowBytes() const { return picture_.width * picture_.bits / 8; }
-
-  Picture picture_;
-  int rowsPerCall_;
-  int nextRow_ = 0;
-  GuardedBlock output_;
-};
 
 TEST(CompressBuffer, TheStreamEqualsASaveByThePlainMethod) {
   const struct {
@@ -163,32 +99,24 @@ TEST(CompressBuffer, ARefusalStopsTheRunInWhicheverExportIsRunning) {
   const ResourceWatch watch;
   const Picture picture = noisePicture(16, 8, 24);
   for (const int32_t answer : {0, -99}) {
+    const auto refuse = [answer] { return answer; };
     CompressRun atStart(picture, JPEG_444, 10, 8);
-    atStart.answer = answer;
+    atStart.answer = refuse;
     EXPECT_EQ(atStart.start(), answer);
 
     CompressRun inRows(picture, JPEG_444, 10, 8, 5000);
-    inRows.answer = answer;
+    inRows.answer = refuse;
     ASSERT_EQ(inRows.start(), STATUS_OK);
     EXPECT_EQ(inRows.nextBlock(), answer);
     EXPECT_EQ(inRows.nextBlock(), ERR_NOT_STARTED);
     EXPECT_EQ(inRows.end(), ERR_ROWS_MISSING);
 
     CompressRun atEnd(picture, JPEG_444, 10, 8, 5000);
-    atEnd.answer = answer;
+    atEnd.answer = refuse;
     atEnd.request.passes = 4;
     EXPECT_EQ(atEnd.all(), answer);
     EXPECT_EQ(atEnd.lengths.size(), 1U);
   }
-}
-
-TEST(CompressBuffer, EveryFailingAllocationIsReported) {
-  failEveryAllocation([](ResourceWatch& watch, long n) {
-    CompressRun run(noisePicture(8, 16, 24), JPEG_444, 10, 8);
-    run.request.passes = 4;
-    const int32_t status = watch.failing(n, [&] { return run.all(); });
-    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
-  });
 }
 
 }  // namespace

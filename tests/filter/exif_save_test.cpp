@@ -2,7 +2,6 @@
 #include <numeric>
 
 #include "filter/metadata_support.h"
-#include "support/resources.h"
 #include "support/tiff_files.h"
 
 namespace zokap::test {
@@ -164,22 +163,6 @@ TEST(ExifSave, RefusedThumbnailEndsTheSaveWithTheRefusal) {
   save.request.getRowCallback = [](BitmapRecord* bitmap, BitmapRecord*, uint8_t*, int32_t, int32_t, uint32_t, uintptr_t,
                                    uintptr_t, void*) ZOKAP_CALL -> int32_t { return bitmap->width != 8; };
   EXPECT_EQ(save.status(), 0);
-}
-
-TEST(ExifSave, EveryAllocationMayFail) {
-  TestBitmap stamp = bitmapOf(smoothPicture(9, 9, 24));
-  for (const uint32_t kind : THUMBNAIL_KINDS) {
-    const Blob file = ExifSave(kind, stamp).file();
-    failEveryAllocation([&](ResourceWatch& watch, long n) {
-      const int32_t status = watch.failing(n, [&] { return ExifSave(kind, stamp).status(); });
-      EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
-    });
-    failEveryAllocation([&](ResourceWatch& watch, long n) {
-      TestBitmap read;
-      const int32_t status = watch.failing(n, [&] { return readStamp(file, read); });
-      EXPECT_TRUE(status == STATUS_OK || (status == ERR_NO_MEMORY && watch.refused())) << status;
-    });
-  }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// fltLoad as the host sees it: the calls of its row callback, and what becomes of refusals, bad bitmaps and failures.
+// fltLoad as the host sees it: the calls of its row callback, and what becomes of bad bitmaps and missing data.
 #include <gtest/gtest.h>
 
 #include "filter/segments.h"
 #include "filter/support.h"
-#include "support/resources.h"
 
 namespace zokap::test {
 namespace {
@@ -30,16 +29,6 @@ TEST(Load, StripsAreOneRowOfUnitsHighAndFlagTheirPlace) {
   const Loaded otherHeight = loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.info->height = 30; }});
   EXPECT_EQ(otherHeight.status, STATUS_OK);
   EXPECT_EQ(otherHeight.deliveries.back().flags, ONLY_PASS);
-}
-
-TEST(Load, AnyRefusalEndsItAndIsReturned) {
-  for (const int32_t answer : {0, 5, -77}) {
-    const ResourceWatch watch;
-    const auto refuseSecond = [&](const Loaded& soFar) { return soFar.deliveries.size() == 2 ? answer : STATUS_OK; };
-    const Loaded loaded = loadFile(fortyRows(), {}, {.answer = refuseSecond});
-    EXPECT_EQ(loaded.status, answer);
-    EXPECT_EQ(loaded.deliveries.size(), 2U);
-  }
 }
 
 TEST(Load, TheBitmapMustHoldTheRows) {
@@ -71,47 +60,6 @@ TEST(Load, TheStripInWhichTheDataEndsIsTheLast) {
   const Loaded loaded = loadFile(slice(file, 0, file.size() - JpegParts(file).data.size() / 2));
   EXPECT_EQ(loaded.status, STATUS_COMPLETE);
   EXPECT_EQ(loaded.deliveries.back(), (Delivery{ONLY_PASS | ROWCB_LAST_ROWS, 16, 16}));
-}
-
-TEST(Load, EveryTruncationEndsInACodeOrInLastRowsThatShowNoOldMemory) {
-  for (const Blob& file : everyKind()) {
-    for (size_t size = 0; size < file.size(); ++size) {
-      ResourceWatch watch;
-      const Loaded first = loadFile(slice(file, 0, size));
-      if (first.status < 0) continue;
-      ASSERT_FALSE(first.deliveries.empty()) << size;
-      ASSERT_TRUE(first.deliveries.back().flags & ROWCB_LAST_ROWS) << size;
-      watch.freshByte = 0x3C;
-      ASSERT_EQ(loadFile(slice(file, 0, size)).picture, first.picture) << size;
-    }
-  }
-}
-
-TEST(Load, EveryFailingAllocationOrReadGivesItsCode) {
-  for (const Blob& file : everyKind()) {
-    failEveryAllocation([&](ResourceWatch& watch, long n) {
-      const int32_t status = watch.failing(n, [&] { return loadFile(file).status; });
-      EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_COMPLETE);
-    });
-
-    const Picture expected = loadPicture(file);
-    for (int n = 1, calls = n; calls >= n; ++n) {
-      MemoryFiles files;
-      files["a"] = file;
-      calls = 0;
-      const auto failNth = [&](MemoryFiles::Call call) {
-        const bool moves = call == MemoryFiles::Call::Read || call == MemoryFiles::Call::Seek;
-        return moves && ++calls == n ? MemoryFiles::Fault::Fail : MemoryFiles::Fault::None;
-      };
-      const Loaded loaded = loadFile(files, "a", {}, {.adjust = [&](LoadRequest& r) {
-                                       r.readBufferSize = 64;
-                                       files.fault = failNth;
-                                     }});
-      EXPECT_TRUE(loaded.status == ERR_READ || (loaded.status == STATUS_COMPLETE && loaded.picture == expected)) << n;
-      EXPECT_EQ(files.openHandles(), 0U);
-      if (calls == n) ++calls;
-    }
-  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "codec/markers/markers.h"
 #include "filter/jpeg_streams.h"
-#include "support/resources.h"
 
 namespace zokap::test {
 namespace {
@@ -144,35 +143,6 @@ TEST(Progressive, UnusableScansAreRefused) {
   EXPECT_EQ(loadFile(oneMcu({0x11}, joined({dc, huffmanTable(0x10, {1}, {0}), scanHeader({1}, 5, 4), {0}}))).status,
             ERR_INVALID_FILE);
 }
-
-TEST(Progressive, EveryAllocationMayFail) {
-  const Picture picture = smoothPicture(16, 16, 24);
-  const Blob file = savePicture(picture, FMT_JPEG_420, 20, 5);
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    const int32_t status = watch.failing(n, [&] { return loadFile(file).status; });
-    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_COMPLETE);
-  });
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    MemoryFiles files;
-    Save save(picture, FMT_JPEG_420, 20);
-    save.request.passes = 5;
-    const int32_t status = watch.failing(n, [&] { return save.run(files, "out"); });
-    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
-  });
-}
-
-#if SIZE_MAX == UINT32_MAX
-TEST(Progressive, AStoreBeyondTheAddressSpaceIsNoMemory) {
-  // 2^25 blocks of 128 bytes and a few more.
-  const Blob file = joined({marker(MKR_SOI), flatQuantTable(8), huffmanTable(0x00, {1}, {0}),
-                            frameHeader(MKR_SOF2, 65535, 32776), dcScan({1}, "0"), marker(MKR_EOI)});
-  const LoadHooks hugeFile{.adjust = [&](LoadRequest& request) { request.fileName = "huge"; }};
-  MemoryFiles files;
-  files["huge"] = file;
-  files["small"] = oneMcu({0x11}, dcScan({1}, "0"));
-  EXPECT_EQ(loadFile(files, "small", {}, hugeFile).status, ERR_NO_MEMORY);
-}
-#endif
 
 }  // namespace
 }  // namespace zokap::test

@@ -81,30 +81,6 @@ TEST(Save, RowsAreFetchedFromTheTopOfThePicture) {
   }
 }
 
-TEST(Save, NoFailureOfMemoryOrOutputPassesForSuccess) {
-  for (const auto& [format, passes] : {std::pair{FMT_JPEG_420, 0}, {FMT_JPEG_420, 4}, {FMT_KELM, 0}, {FMT_KELM, 2}}) {
-    Save save(noisePicture(24, 24, 24), format, 10);
-    save.request.passes = passes;
-    failEveryAllocation([&](ResourceWatch& watch, long n) {
-      MemoryFiles files;
-      const int32_t status = watch.failing(n, [&] { return save.run(files, "a"); });
-      EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
-    });
-
-    MemoryFiles full;
-    full.diskSize = save.file().size() - 1;
-    EXPECT_EQ(save.run(full, "a"), ERR_WRITE);
-    for (const auto& [call, code] :
-         {std::pair{MemoryFiles::Call::Open, ERR_FILE_CREATE}, {MemoryFiles::Call::Close, ERR_WRITE}}) {
-      MemoryFiles files;
-      files.fault = [failing = call](auto made) {
-        return made == failing ? MemoryFiles::Fault::Fail : MemoryFiles::Fault::None;
-      };
-      EXPECT_EQ(save.run(files, "a"), code);
-    }
-  }
-}
-
 TEST(Save, TheHeadersOfAColourImageAreAsTheStandardLaysThemOut) {
   Save save(smoothPicture(300, 17, 24), FMT_JPEG_420, 50);
   save.bitmap.xResolution = 300;

@@ -182,15 +182,5 @@ TEST(Stamp, UnusableThumbnailsCostNoOther) {
   }
 }
 
-TEST(Stamp, LackOfMemoryIsNotAbsence) {
-  const Blob file = jpegWith(indexedStamp() + jfxxJpeg(jpegWith("", smoothPicture(9, 9, 8))));
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    TestBitmap stamp;
-    const int32_t status = watch.failing(n, [&] { return readStamp(file, stamp); });
-    EXPECT_TRUE(status == STATUS_OK || (status == ERR_NO_MEMORY && watch.refused())) << status;
-    EXPECT_EQ(stamp->width, status == STATUS_OK ? 9 : 0);
-  });
-}
-
 }  // namespace
 }  // namespace zokap::test

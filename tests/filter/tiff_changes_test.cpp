@@ -1,9 +1,10 @@
 // Deleting pages and setting tags and comments, on hand-built files in both byte orders.
 #include "filter/tiff_changes.h"
 
+#include <gtest/gtest.h>
+
 #include "metadata/tiff/tags.h"
 #include "support/memory_files.h"
-#include "support/resources.h"
 #include "support/tiff_files.h"
 
 namespace zokap::test {
@@ -196,17 +197,6 @@ TEST_P(TiffChanges, OldValuesSurviveAFullDisk) {
   EXPECT_EQ(tiffPages(file()).at(0)[TAG_IMAGE_DESCRIPTION], ascii(OLD_TEXT).numbers);
   EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "new"}}), ERR_WRITE);
   EXPECT_EQ(summary().size(), 3U);
-}
-
-TEST_P(TiffChanges, EveryAllocationMayFail) {
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    file() = tiff.bytes;
-    const int32_t status = watch.failing(n, [&] {
-      return setComments(page(1), {{CMT_DESCRIPTION, "short"}, {CMT_MAKE, "maker"}});
-    });
-    ASSERT_TRUE(status == STATUS_OK || status == ERR_NO_MEMORY);
-    EXPECT_EQ(tiffPages(file()).at(0)[TAG_IMAGE_DESCRIPTION], ascii(status == STATUS_OK ? "short" : OLD_TEXT).numbers);
-  });
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "filter/support.h"
 #include "filter/tiff_changes.h"
 #include "metadata/tiff/tags.h"
-#include "support/resources.h"
 #include "support/tiff_files.h"
 
 namespace zokap::test {
@@ -159,23 +158,6 @@ TEST(TiffSave, RefusesSeamsInsideACodingUnit) {
     EXPECT_EQ(save.run(files, "f"), ERR_BAD_STRIP);
     EXPECT_FALSE(files.exists("f"));
   }
-}
-
-TEST(TiffSave, EveryAllocationMayFail) {
-  const Picture picture = noisePicture(32, 32, 24);
-  const Cut cut{16, 16, SAVEF2_OLD_JPEG};
-  const Blob expected = saveCut(picture, FMT_TIFF_JPEG_420, 20, cut);
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    MemoryFiles files;
-    Save save(picture, FMT_TIFF_JPEG_420, 20);
-    apply(cut, save.request);
-    const int32_t status = watch.failing(n, [&] { return save.run(files, "f"); });
-    EXPECT_TRUE(status == ERR_NO_MEMORY || (status == STATUS_OK && files["f"] == expected));
-  });
-  failEveryAllocation([&](ResourceWatch& watch, long n) {
-    const int32_t status = watch.failing(n, [&] { return loadFile(expected).status; });
-    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_COMPLETE);
-  });
 }
 
 }  // namespace

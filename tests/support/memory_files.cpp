@@ -42,7 +42,7 @@ int32_t MemoryFiles::read(int32_t handle, void* buffer, uint32_t count) {
   Handle& file = handles_[handle];
   if (file.position >= file.bytes->size()) return 0;
   size_t moved = std::min<size_t>(count, file.bytes->size() - file.position);
-  if (injected == Fault::Short) moved /= 2;
+  if (injected == Fault::Short) moved -= moved / 2;  // never nothing, which would mean the end of the file
   std::copy_n(file.bytes->data() + file.position, moved, static_cast<uint8_t*>(buffer));
   file.position += moved;
   return static_cast<int32_t>(moved);
