@@ -239,8 +239,7 @@ Blob contentsOf(const Sample& sample, const Blob& file, uint16_t ignoredTag) {
 
 int32_t saveSample(Host& host, int32_t page, uint32_t pageFlags) {
   const Sample& sample = host.sample;
-  const Comments comments{{CMT_DESCRIPTION, "the text of page " + std::to_string(page)}, {CMT_KEYWORDS, "sea"}};
-  const CommentTable table = tableOf(comments);
+  Comments comments(CommentTexts{{CMT_DESCRIPTION, "the text of page " + std::to_string(page)}, {CMT_KEYWORDS, "sea"}});
   const std::vector<uint16_t> values{1, 2, 3};
   const TagNode tag = tagOf(SAMPLE_TAG, TIFF_SHORT, values);
 
@@ -252,7 +251,7 @@ int32_t saveSample(Host& host, int32_t page, uint32_t pageFlags) {
   request.tileWidth = request.tileHeight = TILE_SIZE;
   if (hasStamp(sample)) request.stamp = host.stamp;
   if (sample.hasMetadata) {
-    request.commentTable = &table;
+    request.commentTable = comments.table();
     request.tagList = &tag;
   }
   // The prepare callback cannot refuse with a positive number.
