@@ -172,7 +172,7 @@ TEST(Entropy, EveryScriptGivesTheCoefficientsBackWithEitherInstructionSet) {
       SCOPED_TRACE(testing::Message() << passes << " passes in chunks of " << chunkSize);
       const Process process = passes == 1 ? Process::Sequential : Process::Progressive;
       Plane decoded(values.size());
-      for (const ScanDescriptor& header : scanScript(false, passes)) {
+      for (const ScanDescriptor& header : cdcScanScript(false, passes)) {
         const CodedScan coded = encode(source, header, instructions);
         EXPECT_EQ(coded.bytes, encode(source, header, InstructionSet::Sse2).bytes);
         EXPECT_EQ(decode(coded, decoded, process, instructions, chunkSize), STATUS_CONTINUE);

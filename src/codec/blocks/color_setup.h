@@ -14,7 +14,7 @@ Status mcuSetupLabDecoder(const LabEncoding& encoding, ConverterPtr& converter);
 Status mcuSetupLabEncoder(ConverterPtr& converter);
 
 // With one of these converters and separate buffers, nothing is allocated and nothing can fail.
-inline void convertRow(const ColorConverter* converter, const uint8_t* source, uint8_t* target, int count) {
+inline void mcuConvertRow(const ColorConverter* converter, const uint8_t* source, uint8_t* target, int count) {
   ignore(clrConvert(converter, source, target, count, 1, 0, 0));
 }
 

@@ -32,7 +32,7 @@ PixelShare shareOfLevels(int luma, int cb, int cr, int shift) {
 class RgbSource {
  public:
   RgbSource(const McuConversion& conversion, const uint8_t* row, int count)
-      : bgr_(unpackPixels(conversion.pixelCode, row, count, spare_)) {}
+      : bgr_(smpUnpackPixels(conversion.pixelCode, row, count, spare_)) {}
 
   PixelShare share(int x, int shift) const {
     const uint8_t* const pixel = bgr_ + x * BGR_BYTES;
@@ -52,7 +52,7 @@ class LabSource {
  public:
   LabSource(const McuConversion& conversion, const uint8_t* row, int count) {
     BgrRow spare;
-    convertRow(conversion.converter, unpackPixels(conversion.pixelCode, row, count, spare), lab_, count);
+    mcuConvertRow(conversion.converter, smpUnpackPixels(conversion.pixelCode, row, count, spare), lab_, count);
   }
 
   PixelShare share(int x, int shift) const {
@@ -120,7 +120,7 @@ void readGrey12Row(PixelCode code, const uint8_t* row, int count, int16_t* sampl
     return;
   }
   BgrRow spare;
-  const uint8_t* bgr = unpackPixels(code, row, count, spare);
+  const uint8_t* bgr = smpUnpackPixels(code, row, count, spare);
   for (int x = 0; x < count; ++x, bgr += BGR_BYTES) {
     samples[x] = sampleOf((bgr[0] + 5 * bgr[1] + 2 * bgr[2] + 4) >> 3);  // Weights in eighths.
   }

@@ -55,7 +55,7 @@ Bgr readPixel(PixelCode code, const uint8_t* pixel) {
 
 }  // namespace
 
-const uint8_t* unpackPixels(PixelCode code, const uint8_t* row, int count, BgrRow& spare) {
+const uint8_t* smpUnpackPixels(PixelCode code, const uint8_t* row, int count, BgrRow& spare) {
   if (code == PIX_BGR24) return row;
   for (uint8_t* target = spare; count > 0; --count, row += pixelBytes(code, 1)) {
     const Bgr pixel = readPixel(code, row);
@@ -66,7 +66,7 @@ const uint8_t* unpackPixels(PixelCode code, const uint8_t* row, int count, BgrRo
   return spare;
 }
 
-void packPixels(PixelCode code, const uint8_t* bgr, int count, int y, uint8_t* row) {
+void smpPackPixels(PixelCode code, const uint8_t* bgr, int count, int y, uint8_t* row) {
   const auto nibble = [&](int x) { return toIrgb(pixelAt(bgr, x), thresholdAt(x, y)); };
   switch (code) {
     case PIX_8BIT:

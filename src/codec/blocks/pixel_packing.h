@@ -11,11 +11,11 @@ namespace zokap {
 using BgrRow = uint8_t[MAX_RUN_WIDTH * BGR_BYTES];
 
 // Gives `count` pixels of a code from 1 to 4 as 24-bit pixels: the row itself, or `spare` filled.
-const uint8_t* unpackPixels(PixelCode code, const uint8_t* row, int count, BgrRow& spare);
+const uint8_t* smpUnpackPixels(PixelCode code, const uint8_t* row, int count, BgrRow& spare);
 
 // Writes 24-bit pixels in any other colour code. The 8-bit and 4-bit codes are dithered, as row y of an MCU. The 4-bit
 // code reads pixels in pairs, also when the count is odd.
-void packPixels(PixelCode code, const uint8_t* bgr, int count, int y, uint8_t* row);
+void smpPackPixels(PixelCode code, const uint8_t* bgr, int count, int y, uint8_t* row);
 
 // The two 12-bit levels that share three bytes in `PIX_GREY12`.
 struct Grey12Pair {

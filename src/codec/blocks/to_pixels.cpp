@@ -77,7 +77,7 @@ void writeColorRows(BgrRowFn* makeRow, const McuConversion& conversion, const Ou
     } else {
       BgrRow bgr;
       makeRow(conversion, y, count + count % 2, bgr);
-      packPixels(code, bgr, count, y, output.start(y, code));
+      smpPackPixels(code, bgr, count, y, output.start(y, code));
     }
   }
 }
@@ -139,7 +139,7 @@ void interleaveLevels(const McuConversion& conversion, int y, int count, uint8_t
 void makeLabRow(const McuConversion& conversion, int y, int count, uint8_t* bgr) {
   BgrRow lab;
   interleaveLevels<0, 1, 2>(conversion, y, count, lab);
-  convertRow(conversion.converter, lab, bgr, count);
+  mcuConvertRow(conversion.converter, lab, bgr, count);
 }
 
 // The formula converter gives K no weight at the codec's settings, so on its route the other inks take K over.
@@ -155,7 +155,7 @@ void makeInkRow(const McuConversion& conversion, int y, int count, uint8_t* bgr)
     inks[INK_COUNT * x + 2] = ink(yellow[x]);
     inks[INK_COUNT * x + 3] = black[x];
   }
-  convertRow(conversion.converter, inks, bgr, count);
+  mcuConvertRow(conversion.converter, inks, bgr, count);
 }
 
 }  // namespace

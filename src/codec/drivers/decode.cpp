@@ -54,7 +54,7 @@ Status installHuffmanTables(const CodecContext& ctx, Decoder& decoder) {
 Status checkScan(const CodecContext& ctx, const Decoder& decoder) {
   const ScanDescriptor& scan = ctx.scan;
   if ((ctx.flags & PROCESS_FLAGS) != decoder.process) return ERR_INVALID_FILE;
-  if (ctx.has(CCF_LOSSLESS)) return checkLosslessScan(ctx);
+  if (ctx.has(CCF_LOSSLESS)) return cdcCheckLosslessScan(ctx);
   const bool sound =
       ctx.has(CCF_PROGRESSIVE) ? scan.ss <= scan.se : scan.componentCount == ctx.frame.sampling.componentCount;
   return sound ? STATUS_CONTINUE : ERR_INVALID_FILE;
@@ -76,8 +76,8 @@ Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
     const int count = std::min(mcusLeft, mcusPerRun);
     int reached = 0;
     decoder.sequential.beginRun(count);
-    TRY(decodeUnits(ctx, count, reached,
-                    [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
+    TRY(cdcDecodeUnits(ctx, count, reached,
+                       [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
     decoder.pixels.decode(decoder.sequential.run(reached), output);
     output.firstColumn += count * mcuWidth;
   }
@@ -89,8 +89,8 @@ Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
   const int row = decoder.mcuRow++;
   TRY(decoder.store.forEachLine(decoder.scan.header, row, [&](const UnitLine& line) {
     int reached = 0;
-    return decodeUnits(ctx, line.unitCount(), reached,
-                       [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
+    return cdcDecodeUnits(ctx, line.unitCount(), reached,
+                          [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
   }));
   if (ctx.display.displayPasses) cdcOutputCoefficients(ctx, row, output);
   return STATUS_CONTINUE;
@@ -105,7 +105,7 @@ Status cdcSetupDecoderTables(CodecContext& ctx) {
   if (!ctx.coder.decoder) return ERR_NO_MEMORY;
   Decoder& decoder = *ctx.coder.decoder;
   decoder.process = ctx.flags & PROCESS_FLAGS;
-  if (ctx.has(CCF_LOSSLESS)) return setupLosslessDecoder(ctx);
+  if (ctx.has(CCF_LOSSLESS)) return cdcSetupLosslessDecoder(ctx);
 
   TRY(decoder.pixels.start(ctx.format.blocks));
   if (!ctx.has(CCF_PROGRESSIVE)) return STATUS_CONTINUE;
@@ -121,7 +121,7 @@ Status cdcStartBitReader(CodecContext& ctx) {
   if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
-  beginInterval(ctx);
+  cdcBeginInterval(ctx);
   return STATUS_CONTINUE;
 }
 

@@ -1,3 +1,4 @@
+// The decode driver of lossless scans (T.81 Annex H), which works on one row of pixels at a time.
 #include <algorithm>
 #include <utility>
 
@@ -50,7 +51,7 @@ bool holdsAllComponentsInOrder(const ScanDescriptor& scan, int componentCount) {
 
 }  // namespace
 
-Status checkLosslessScan(const CodecContext& ctx) {
+Status cdcCheckLosslessScan(const CodecContext& ctx) {
   const ScanDescriptor& scan = ctx.scan;
   const bool sound = hasPlainPixels(ctx) && !ctx.has(CCF_PROGRESSIVE) &&
                      holdsAllComponentsInOrder(scan, ctx.frame.sampling.componentCount) &&
@@ -58,7 +59,7 @@ Status checkLosslessScan(const CodecContext& ctx) {
   return sound ? STATUS_CONTINUE : ERR_INVALID_FILE;
 }
 
-Status setupLosslessDecoder(CodecContext& ctx) {
+Status cdcSetupLosslessDecoder(CodecContext& ctx) {
   Decoder& decoder = *ctx.coder.decoder;
   const CheckedSize samples = CheckedSize(ctx.strips.tileWidth) * ctx.frame.sampling.componentCount;
   decoder.currentRow = HeapArray<uint16_t>::zeroed(samples);
@@ -70,7 +71,7 @@ Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   RowPredictor predictor(ctx);
   int reached = 0;
-  TRY(decodeUnits(ctx, ctx.strips.tileWidth, reached, [&](UnitRange pixels) {
+  TRY(cdcDecodeUnits(ctx, ctx.strips.tileWidth, reached, [&](UnitRange pixels) {
     pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
     predictor.undo(pixels, decoder.interval.fresh);
     return pixels.end;

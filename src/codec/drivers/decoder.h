@@ -43,18 +43,19 @@ struct Decoder {
 Status mkrReadInScan(CodecContext& ctx);
 
 // Begins a restart interval at the input's position.
-void beginInterval(CodecContext& ctx);
+void cdcBeginInterval(CodecContext& ctx);
 
 // Reads the markers that are due before the next unit. Afterwards the data can only have run out in a damaged
 // interval, or with `earlyEnd` or `newScan` set.
 Status cdcHandleRestart(CodecContext& ctx);
 
-bool hasRunOut(Decoder& decoder);
+// Whether the bits before the next marker can hold no further unit.
+bool cdcHasRunOut(Decoder& decoder);
 
 // Walks over `count` units and tells how many of them the scan reached. `decode` takes a range of units and answers
 // the first that it left. What a damaged interval lacks is skipped, so that the following ones keep their places.
 template <class Decode>
-Status decodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
+Status cdcDecodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
   Decoder& decoder = *ctx.coder.decoder;
   RestartInterval& interval = decoder.interval;
   for (reached = 0; reached < count;) {
@@ -62,7 +63,7 @@ Status decodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
     if (ctx.coder.earlyEnd || ctx.coder.newScan) break;
     const bool restarts = interval.restartSpan > 0;
     int end = restarts ? std::min(count, reached + interval.restartSpan - interval.restartIndex) : count;
-    if (!hasRunOut(decoder)) end = decode(UnitRange{reached, end});
+    if (!cdcHasRunOut(decoder)) end = decode(UnitRange{reached, end});
     TRY(decoder.scan.reader.status());
     if (restarts) interval.restartIndex += end - reached;
     interval.fresh = false;
@@ -72,8 +73,10 @@ Status decodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
 }
 
 // ERR_INVALID_FILE unless the lossless decoder can represent the frame and the scan.
-Status checkLosslessScan(const CodecContext& ctx);
-Status setupLosslessDecoder(CodecContext& ctx);
+Status cdcCheckLosslessScan(const CodecContext& ctx);
+
+// The lossless counterparts of the steps in decode.cpp.
+Status cdcSetupLosslessDecoder(CodecContext& ctx);
 Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output);
 
 }  // namespace zokap

@@ -51,7 +51,7 @@ void chooseScans(CodecContext& ctx, Encoder& encoder) {
   coder.countingRun = ctx.has(CCF_PROGRESSIVE);
   coder.passes = coder.countingRun ? passesToWrite(coder.passes, color) : 1;
   coder.passesWritten = 0;
-  encoder.scanScript = scanScript(color, coder.passes);
+  encoder.scanScript = cdcScanScript(color, coder.passes);
 
   ScanDescriptor& first = encoder.scan.header = encoder.scanScript.front();
   if (ctx.has(CCF_PROGRESSIVE) && first.usesAcTables()) ctx.flags |= CCF_MULTI_SCAN;
@@ -201,7 +201,7 @@ Status cdcSetupEncoderTables(CodecContext& ctx) {
   return ctx.has(CCF_LOSSLESS) ? setupLossless(ctx, encoder) : setupTransform(ctx, encoder);
 }
 
-const ScanDescriptor& currentScan(const CodecContext& ctx) { return ctx.coder.encoder->scan.header; }
+const ScanDescriptor& cdcCurrentScan(const CodecContext& ctx) { return ctx.coder.encoder->scan.header; }
 
 Status cdcStartBitWriter(CodecContext& ctx) {
   Encoder& encoder = *ctx.coder.encoder;

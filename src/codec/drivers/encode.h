@@ -15,7 +15,7 @@ struct CodecContext;
 Status cdcSetupEncoderTables(CodecContext& ctx);
 
 // The scan being coded.
-const ScanDescriptor& currentScan(const CodecContext& ctx);
+const ScanDescriptor& cdcCurrentScan(const CodecContext& ctx);
 
 // Begins the data of a strip or tile, or one run of a progressive scan.
 Status cdcStartBitWriter(CodecContext& ctx);

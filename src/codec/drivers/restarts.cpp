@@ -1,3 +1,4 @@
+// The rules for the markers inside scan data: when one is due, and what becomes of damaged restart intervals.
 #include "codec/drivers/decode.h"
 #include "codec/drivers/decoder.h"
 #include "codec/markers/markers.h"
@@ -17,21 +18,22 @@ bool markerIsDue(Decoder& decoder) {
 
   const auto [span, index, fresh] = decoder.interval;
   const bool restartFollows = isRestartMarker(reader.marker());
-  if (index == 0) return hasRunOut(decoder);
+  if (index == 0) return cdcHasRunOut(decoder);
   if (index == span) return restartFollows || bitsValid < 8;
-  return !restartFollows && hasRunOut(decoder);
+  // An interval that is cut short keeps its length, so its restart marker waits.
+  return !restartFollows && cdcHasRunOut(decoder);
 }
 
 }  // namespace
 
-bool hasRunOut(Decoder& decoder) {
+bool cdcHasRunOut(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
   const int bitsValid = reader.bitsValid();
   if (decoder.scan.eobRun > 0) return bitsValid < 0;
   return bitsValid <= 0 || (decoder.onesArePadding && reader.onlyPaddingLeft());
 }
 
-void beginInterval(CodecContext& ctx) {
+void cdcBeginInterval(CodecContext& ctx) {
   Decoder& decoder = *ctx.coder.decoder;
   decoder.scan.reader.entStartReader(ctx.input);
   decoder.scan.entResetPredictors();
@@ -44,7 +46,7 @@ Status mkrReadInScan(CodecContext& ctx) {
     int marker = 0;
     TRY(reader.passMarker(marker));
     if (isRestartMarker(marker)) {
-      beginInterval(ctx);
+      cdcBeginInterval(ctx);
       return STATUS_CONTINUE;
     }
     if (endsImage(marker)) break;

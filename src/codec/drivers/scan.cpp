@@ -59,7 +59,7 @@ constexpr Scripts GREY_SCRIPTS{
 
 }  // namespace
 
-std::span<const ScanDescriptor> scanScript(bool color, int passes) {
+std::span<const ScanDescriptor> cdcScanScript(bool color, int passes) {
   const Scripts& scripts = color ? COLOR_SCRIPTS : GREY_SCRIPTS;
   return {scripts[passes - 1], static_cast<size_t>(passes)};
 }

@@ -8,12 +8,12 @@
 namespace zokap {
 
 struct ScanDescriptor {
-  std::array<uint8_t, 4> components{};  // the frame index of the component at each position
+  std::array<uint8_t, 4> components{};  // The frame index of the component at each position.
   uint8_t componentCount = 0;
-  uint8_t ss = 0;  // first coefficient; the predictor of a lossless scan
-  uint8_t se = 0;  // last coefficient
-  uint8_t ah = 0;  // 0 in the first scan of a band, then the previous scan's Al
-  uint8_t al = 0;  // bits left out; the point transform of a lossless scan
+  uint8_t ss = 0;  // The first coefficient; the predictor of a lossless scan.
+  uint8_t se = 0;  // The last coefficient.
+  uint8_t ah = 0;  // 0 in the first scan of a band, then the previous scan's Al.
+  uint8_t al = 0;  // The bits left out; the point transform of a lossless scan.
 
   bool refines() const { return ah != 0; }
   bool usesDcTables() const { return ss == 0 && !refines(); }
@@ -27,6 +27,6 @@ inline constexpr int LAST_PREDICTOR = 7;
 inline constexpr int MAX_PASSES = 10;
 
 // The scans of a grey or colour image in 1 to MAX_PASSES passes.
-std::span<const ScanDescriptor> scanScript(bool color, int passes);
+std::span<const ScanDescriptor> cdcScanScript(bool color, int passes);
 
 }  // namespace zokap

@@ -111,12 +111,12 @@ Status writeTableSegments(CodecContext& ctx) {
   TRY(writeDri(ctx));
   if (!ctx.has(CCF_LOSSLESS)) TRY(writeDqt(ctx));
   if (!ctx.has(CCF_EXIF)) TRY(mkrWriteComment(ctx));
-  return mkrWriteDht(ctx, currentScan(ctx));
+  return mkrWriteDht(ctx, cdcCurrentScan(ctx));
 }
 
 Status writeFrameAndScan(CodecContext& ctx) {
   TRY(mkrWriteSof(ctx));
-  return mkrWriteSos(ctx, currentScan(ctx));
+  return mkrWriteSos(ctx, cdcCurrentScan(ctx));
 }
 
 }  // namespace
@@ -134,13 +134,13 @@ Status mkrWriteTables(CodecContext& ctx) {
 Status mkrWriteAbbrev(CodecContext& ctx) {
   if (ctx.format.saveLayout > LAYOUT_H1V2) return ERR_BAD_FORMAT;
   TRY(mkrWriteComment(ctx));
-  TRY(mkrWriteDht(ctx, currentScan(ctx)));
+  TRY(mkrWriteDht(ctx, cdcCurrentScan(ctx)));
   return writeFrameAndScan(ctx);
 }
 
 Status mkrWriteScanHeaders(CodecContext& ctx) {
-  TRY(mkrWriteDht(ctx, currentScan(ctx)));
-  return mkrWriteSos(ctx, currentScan(ctx));
+  TRY(mkrWriteDht(ctx, cdcCurrentScan(ctx)));
+  return mkrWriteSos(ctx, cdcCurrentScan(ctx));
 }
 
 Status mkrWriteEoi(CodecContext& ctx) { return mkrWriteMarker(ctx.output, MKR_EOI); }

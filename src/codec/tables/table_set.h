@@ -10,7 +10,7 @@
 
 namespace zokap {
 
-inline constexpr int TABLE_SLOTS = 4;  // tables of one class in a stream, and components in a frame
+inline constexpr int TABLE_SLOTS = 4;  // Tables of one class in a stream, and components in a frame.
 inline constexpr int MAX_CODE_LENGTH = 16;
 inline constexpr int MAX_DC_SYMBOLS = 17;
 inline constexpr int MAX_AC_SYMBOLS = 256;
@@ -19,7 +19,7 @@ enum class HuffmanClass : uint8_t { Dc, Ac };
 
 // T.81 B.2.4.1. Whoever fills a record sets `defined`; the decoder refuses the others.
 struct QuantTable {
-  std::array<uint16_t, 64> values{};  // zigzag order
+  std::array<uint16_t, 64> values{};  // In zigzag order.
   bool defined = false;
 
   bool operator==(const QuantTable&) const = default;
@@ -27,8 +27,8 @@ struct QuantTable {
 
 // T.81 B.2.4.2. Whoever fills a record sets `defined`; the decoder refuses the others.
 struct HuffmanTable {
-  std::array<uint8_t, MAX_CODE_LENGTH> counts{};  // BITS: codes of each length
-  std::array<uint8_t, MAX_AC_SYMBOLS> symbols{};  // HUFFVAL: the symbols in code order
+  std::array<uint8_t, MAX_CODE_LENGTH> counts{};  // BITS: codes of each length.
+  std::array<uint8_t, MAX_AC_SYMBOLS> symbols{};  // HUFFVAL: the symbols in code order.
   bool defined = false;
 
   // The symbols that have a code.
@@ -67,8 +67,8 @@ struct TableSet {
 template <class Table>
 struct UsedTables {
   int count = 0;
-  TableRefs<Table> tables{};                  // by number
-  std::array<uint8_t, TABLE_SLOTS> number{};  // by reference
+  TableRefs<Table> tables{};                  // By number.
+  std::array<uint8_t, TABLE_SLOTS> number{};  // By reference.
 };
 
 // Groups the first `count` references, none of them null, by their contents.
