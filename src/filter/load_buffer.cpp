@@ -11,12 +11,12 @@ namespace {
 // The codec's read callback over the caller's bytes.
 struct MemorySource {
   Bytes data;
-  size_t next = 0;
+  size_t streamPos = 0;
 
   Status doLoadBufferRead(int32_t position, uint32_t wanted, Bytes& chunk) {
-    if (position != CURRENT_POSITION) next = std::min<size_t>(position, data.size());
-    chunk = data.subspan(next, std::min<size_t>(wanted, data.size() - next));
-    next += chunk.size();
+    if (position != CURRENT_POSITION) streamPos = std::min<size_t>(position, data.size());
+    chunk = data.subspan(streamPos, std::min<size_t>(wanted, data.size() - streamPos));
+    streamPos += chunk.size();
     return STATUS_CONTINUE;
   }
 };

@@ -14,13 +14,13 @@ constexpr uint32_t YUY2 = 'Y' | 'U' << 8 | 'Y' << 16 | '2' << 24;
 // The codec's write callback over the caller's buffer. The bytes are already in place when it is called.
 struct MemorySink {
   MutableBytes output;
-  size_t next = 0;
+  size_t streamPos = 0;
 
   Status doSaveBufferWrite(int32_t position, uint32_t count, MutableBytes& buffer) {
-    if (position == CURRENT_POSITION && count == 0 && next == output.size()) return ERR_WRITE;  // More room is wanted.
-    next = (position == CURRENT_POSITION ? next : position) + count;
-    if (next > output.size()) return ERR_WRITE;
-    buffer = output.subspan(next);
+    const bool wantsRoom = position == CURRENT_POSITION && count == 0;
+    streamPos = (position == CURRENT_POSITION ? streamPos : position) + count;
+    if (streamPos > output.size() || (wantsRoom && streamPos == output.size())) return ERR_WRITE;
+    buffer = output.subspan(streamPos);
     return STATUS_CONTINUE;
   }
 };

@@ -184,6 +184,7 @@ TEST(Buffers, ExactlyEnoughRoomSufficesAndAnyLessIsAWriteError) {
 TEST(Buffers, SizesAndDepthsThatNoHeaderHoldsAreRefused) {
   BufferSave save{Picture(8, 8, 12), FMT_KELM_NO_HEADER};
   EXPECT_EQ(save.status(), ERR_BAD_BITS_PER_PIXEL);
+  EXPECT_EQ((BufferSave{Picture(8, 8, 24), FMT_TIFF_JPEG_444, QF_LOSSLESS}.status()), ERR_BAD_QUANT_SCALE);
   save.format = FMT_JPEG_444;
   for (const int32_t height : {0, 65536, -65536, INT32_MIN}) {
     save.header.biHeight = height;

@@ -82,6 +82,13 @@ Blob pageFile(const TempDir& folder, Inks inks) {
   return file;
 }
 
+TEST(ColorFiles, FourComponentsTakenForRgbShowTheFirstAsGrey) {
+  const TempDir folder;
+  const Picture loaded = loadPicture(pageFile(folder, Inks::Plain), {.flags = LOADF_RGB});
+  const Picture cyan = pageComponents(Inks::Plain)[0];
+  for (int i = 0; i < loaded.samplesPerRow(); ++i) EXPECT_NEAR(loaded.sample(i, 5), cyan.sample(i / 3, 5), 4);
+}
+
 TEST(ColorFiles, FourComponentsLoadAsDjpegShowsThem) {
   const TempDir folder;
   for (const Inks inks : {Inks::Plain, Inks::AdobeCmyk, Inks::AdobeYcck}) {

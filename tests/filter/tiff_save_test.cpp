@@ -57,6 +57,13 @@ TEST(TiffSave, StripsAndTilesDoNotChangeAPixel) {
   }
 }
 
+TEST(TiffSave, TheLastStripDeclaresAsManyRowsAsTheOthers) {
+  const Blob file = saveCut(smoothPicture(20, 35, 8), FMT_TIFF_JPEG_444, 10, {0, 32});
+  const Blob frameOf32Rows{0xFF, 0xC0, 0, 11, 8, 0, 32, 0, 20};
+  const Blob lastStrip(file.begin() + onlyPage(file)[TAG_STRIP_OFFSETS].at(1), file.end());
+  EXPECT_FALSE(std::ranges::search(lastStrip, frameOf32Rows).empty());
+}
+
 TEST(TiffSave, LosslessStripsAreExactAndNeverInTheOlderScheme) {
   for (const int bits : {8, 12, 16, 24}) {
     const Picture picture = noisePicture(21, 13, bits);

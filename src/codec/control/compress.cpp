@@ -111,7 +111,7 @@ Status endRun(CodecContext& ctx) {
 
 Status encodeStrip(CodecContext& ctx, RowPointers rows) {
   TRY(forEachTileBand(ctx, [&](const TileBand& band) { return encodeBand(ctx, band, rows); }));
-  cdcAdvanceTileCursor(ctx);
+  cdcNextTile(ctx);
   if (!ctx.strips.cursor.empty()) return STATUS_CONTINUE;
   return ctx.has(CCF_PROGRESSIVE) ? endRun(ctx) : finishStream(ctx);
 }

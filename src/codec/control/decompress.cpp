@@ -131,7 +131,7 @@ Status decodeStrip(CodecContext& ctx, RowPointers rows, Strip& strip) {
   TRY(forEachTileBand(ctx, [&](const TileBand& band) { return decodeBand(ctx, band, host); }));
   if (!host.area.empty()) strip = {host.area.relativeTo(region)};
 
-  cdcAdvanceTileCursor(ctx);
+  cdcNextTile(ctx);
   const bool cutShort = scanDataEnded(ctx) && ctx.strips.tileCount == 1;
   if (!cutShort && !ctx.strips.cursor.empty()) return STATUS_CONTINUE;
   if (readsProgressiveScan(ctx)) {

@@ -57,19 +57,18 @@ bool holdsLosslessSamples(const CodecContext& ctx, PixelCode pixelCode) {
 }
 
 ColorModel decodedColorModel(const CodecContext& ctx) {
-  if (ctx.frame.sampling.componentCount == 4) {
-    if (!ctx.has(CCF_ADOBE)) return ColorModel::Cmyk;
-    return ctx.color.adobeTransform == 0 ? ColorModel::AdobeCmyk : ColorModel::AdobeYcck;
-  }
   if (ctx.has(CCF_RGB)) return ColorModel::Rgb;
-  return ctx.has(CCF_LAB) ? ColorModel::Lab : ColorModel::Ycc;
+  if (ctx.has(CCF_LAB)) return ColorModel::Lab;
+  if (ctx.frame.sampling.componentCount < 4) return ColorModel::Ycc;
+  if (!ctx.has(CCF_ADOBE)) return ColorModel::Cmyk;
+  return ctx.color.adobeTransform == 0 ? ColorModel::AdobeCmyk : ColorModel::AdobeYcck;
 }
 
 Layout decodedLayout(const BlockFormat& blocks) {
   if (blocks.sampling.componentCount == 1) return LAYOUT_GREY;
-  if (blocks.sampling.componentCount == 4) return LAYOUT_CUSTOM4;
-  if (blocks.colorModel == ColorModel::Lab) return LAYOUT_LAB;
   if (blocks.colorModel == ColorModel::Rgb) return LAYOUT_CUSTOM3;
+  if (blocks.colorModel == ColorModel::Lab) return LAYOUT_LAB;
+  if (blocks.sampling.componentCount == 4) return LAYOUT_CUSTOM4;
   return cdcMatchSampling(blocks.sampling).value_or(LAYOUT_CUSTOM3);
 }
 

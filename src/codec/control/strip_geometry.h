@@ -1,5 +1,4 @@
-// Settles how an image is cut up for coding: the sizes of its coding units, of its tiles and of the strips of host
-// rows.
+// Settles how an image is cut up for coding: the sizes of its coding units, its tiles and the strips of host rows.
 #pragma once
 
 #include "codec/context.h"

@@ -30,7 +30,7 @@ Area stripAfter(const CodecContext& ctx, const Area& strip) {
 
 void cdcResetTileCursor(CodecContext& ctx) { ctx.strips.cursor = stripAt(ctx, 0, 0); }
 
-void cdcAdvanceTileCursor(CodecContext& ctx) { ctx.strips.cursor = stripAfter(ctx, ctx.strips.cursor); }
+void cdcNextTile(CodecContext& ctx) { ctx.strips.cursor = stripAfter(ctx, ctx.strips.cursor); }
 
 TileBand cdcTileBand(const CodecContext& ctx, int32_t tileColumn, int32_t tileRow) {
   const StripGeometry& strips = ctx.strips;

@@ -10,7 +10,7 @@ namespace zokap {
 void cdcResetTileCursor(CodecContext& ctx);
 
 // Moves it on to the next. Behind the last strip it is empty.
-void cdcAdvanceTileCursor(CodecContext& ctx);
+void cdcNextTile(CodecContext& ctx);
 
 // The part of a strip that lies in one tile.
 struct TileBand {
