@@ -46,6 +46,19 @@ TEST(BitmapList, RefusesWhatItDoesNotHold) {
   EXPECT_EQ(list.images(), numbered({0}));
 }
 
+TEST(BitmapList, AnItemThatFindsNoRoomStaysTheCallers) {
+  failEveryAllocation([](ResourceWatch& watch, long n) {
+    TestBitmap item(2, 2, 8);
+    TestList list;
+    const Status status = watch.failing(n, [&] {
+      TRY_OK(bmlCreate(list.out()));
+      return bmlInsert(list, BML_END, item);
+    });
+    EXPECT_EQ(status, watch.refused() ? ERR_NO_MEMORY : STATUS_OK);
+    if (status == STATUS_OK) *item.get() = {};
+  });
+}
+
 TEST(BitmapList, CopyingAndExtractingHappenWhollyOrNotAtAll) {
   for (const auto operation : {bmlCopy, bmlExtract}) {
     failEveryAllocation([&](ResourceWatch& watch, long n) {

@@ -98,6 +98,8 @@ TEST(Storage, EveryOperationSucceedsOrLeavesTheBitmapIntactWhenMemoryRunsOut) {
       {"pack", [](BitmapRecord* bitmap) { return bmpSetStorage(bitmap, STORAGE_PACKED); }},
       {"strips", [](BitmapRecord* bitmap) { return bmpSetStorage(bitmap, STORAGE_STRIP); }},
       {"copy", [](BitmapRecord* bitmap) { return bmpCopy(TestBitmap(), bitmap); }},
+      {"toggle", bmpTogglePacked},
+      {"copy a part", [](BitmapRecord* bitmap) { return bmpCopyRect(TestBitmap(), bitmap, 3, 1, 9, 18); }},
       {"trim", [](BitmapRecord* bitmap) { return bmpTrim(bitmap, 3, 1, 9, 18); }},
       {"grey", [](BitmapRecord* bitmap) { return grayChangeDepth(bitmap, 12); }},
       {"palette", [](BitmapRecord* bitmap) { return bmpSetPaletteQuads(bitmap, 0, 1, palGetFixed(2) + 1); }}};

@@ -177,10 +177,10 @@ TEST(Turn, SurvivesEveryFailedAllocation) {
       failEveryAllocation([&, bits = bits, storage = storage](ResourceWatch& watch, long n) {
         TestBitmap bitmap(pixels, bits, storage);
         const Status result = watch.failing(n, [&] { return run(bitmap); });
-        EXPECT_TRUE(result == STATUS_OK || result < 0);
-        if (result == STATUS_OK || run == turnRight || run == tilt) {
-          EXPECT_EQ(bitmap.pixels(), result == STATUS_OK ? done : pixels) << storage;
-        }
+        EXPECT_TRUE(result == STATUS_OK || result == ERR_NO_MEMORY) << storage << ": " << result;
+        // These two code each strip anew in its place, and going back would need memory too.
+        if (result != STATUS_OK && storage == Storage::Strips && (run == geoReverse || run == invert)) return;
+        EXPECT_EQ(bitmap.pixels(), result == STATUS_OK ? done : pixels) << storage;
       });
     }
   }
