@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config liblcms2-dev libcli11-dev libgtest-dev libgmock-dev)
 # Independent implementations of the public standards, which the tests run as black boxes.
-TEST_PACKAGES=(libjpeg-turbo-progs libjpeg-tools libtiff-tools libimage-exiftool-perl libjxl-testdata)
+TEST_PACKAGES=(libjpeg-turbo-progs libjpeg-tools libtiff-tools libimage-exiftool-perl netpbm libjxl-testdata)
 LINT_PACKAGES=(clang-format clang-tidy)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev libjxl-testdata libjpeg-tools libjpeg-turbo-progs)

@@ -87,6 +87,7 @@ class CommandLine {
     entry.add_option("IN", arguments_.picture, "The picture to read")->required();
     entry.add_option("FILE", arguments_.file, "The image file to write")->required();
     std::vector<std::string> names;
+    names.reserve(FORMATS.size());
     for (const auto& format : FORMATS) names.push_back(format.first);
     entry.add_option("--format", arguments_.format, "The file's format")->required()->check(CLI::IsMember(names));
     entry
