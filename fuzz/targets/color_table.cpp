@@ -19,8 +19,9 @@ void fuzzColorTable(Bytes input, Transcript& transcript) {
   const auto [choices, data] = Input<ColorTableChoices>(input);
   const std::string path = FOLDER / "table.tif";
   std::filesystem::remove(path);  // some file systems flush a file that is overwritten
-  writeFile(path, data);
-  std::filesystem::resize_file(path, data.size() + choices.padding % MOST_PADDING);
+  Blob padded = data;
+  padded.resize(data.size() + choices.padding % MOST_PADDING);
+  writeFile(path, padded);
 
   ColorOptions options{.method = CLR_METHOD_TABLE_FILE, .allowedMethods = CLR_METHOD_TABLE_FILE};
   path.copy(options.tablePath, CLR_PATH_SIZE - 1);
