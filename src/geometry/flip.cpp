@@ -8,6 +8,7 @@
 #include "bitmap/packed/reshape.h"
 #include "bitmap/record.h"
 #include "bitmap/sizes.h"
+#include "bitmap/strip/store.h"
 #include "bitmap/strip/turn.h"
 #include "geometry/perspective_codes.h"
 #include "geometry/work_row.h"
@@ -26,9 +27,8 @@ Status repeat(uint32_t count, Progress progress, Step step) {
   return STATUS_OK;
 }
 
-// Leaves the change of each row to `change`.
 template <class Change>
-Status changeRows(BitmapRecord* bitmap, Change change) {
+Status changeRowsInPlace(BitmapRecord* bitmap, Change change) {
   const BitmapLock lock(bitmap);
   WorkRow row;
   TRY_OK(row.attach(bitmap));
@@ -37,6 +37,19 @@ Status changeRows(BitmapRecord* bitmap, Change change) {
     change(row.pixels());
     return row.store();
   });
+}
+
+// Leaves the change of each row to `change`. Strips need memory to be coded again, and so would taking that back; their
+// coded data is therefore kept until the end.
+template <class Change>
+Status changeRows(BitmapRecord* bitmap, Change change) {
+  if (!bmpHasFlag(bitmap, BMF_STRIP)) return changeRowsInPlace(bitmap, change);
+  DraftBitmap kept(OWN_STORAGE);
+  TRY_OK(bmpCreateLike(kept.get(), bitmap, bitmap->width, bitmap->height, bitmap->bitsPerPixel, OWN_STORAGE));
+  TRY_OK(stripCopyStore(kept.get(), bitmap));
+  const Status result = changeRowsInPlace(bitmap, change);
+  if (result == ERR_NO_MEMORY) kept.replace(bitmap);
+  return result;
 }
 
 void mirrorRow(const BitmapRecord* bitmap, uint8_t* row) { geoMirrorRow(row, bmpWidth(bitmap), bitmap->bitsPerPixel); }

@@ -178,8 +178,6 @@ TEST(Turn, SurvivesEveryFailedAllocation) {
         TestBitmap bitmap(pixels, bits, storage);
         const Status result = watch.failing(n, [&] { return run(bitmap); });
         EXPECT_TRUE(result == STATUS_OK || result == ERR_NO_MEMORY) << storage << ": " << result;
-        // These two code each strip anew in its place, and going back would need memory too.
-        if (result != STATUS_OK && storage == Storage::Strips && (run == geoReverse || run == invert)) return;
         EXPECT_EQ(bitmap.pixels(), result == STATUS_OK ? done : pixels) << storage;
       });
     }

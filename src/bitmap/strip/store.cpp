@@ -143,6 +143,26 @@ Status stripSetHeight(BitmapRecord* bitmap, int32_t height) {
   return STATUS_OK;
 }
 
+Status stripCopyStore(BitmapRecord* target, const BitmapRecord* source) {
+  StripStore* from = stripStore(source);
+  StripStore* to = stripStore(target);
+  for (uint32_t i = 0; i < to->stripCount; ++i) {
+    const StripEntry& strip = from->strips()[i];
+    if (!strip.mapping.view) continue;
+    const Mapping copy = bmpCreateMapping(strip.size);
+    if (!copy.view) return ERR_NO_MEMORY;
+    std::memcpy(copy.view, strip.mapping.view, strip.size);
+    to->strips()[i] = {copy, strip.size, strip.rows};
+    target->dataSize += strip.size;
+  }
+  std::memcpy(to->stripBuffer, from->stripBuffer, size_t{source->bytesPerLine} * STRIP_ROWS);
+  to->currentRow = from->currentRow;
+  to->dirty = from->dirty;
+  to->saveFormat = from->saveFormat;
+  to->quality = from->quality;
+  return STATUS_OK;
+}
+
 Status stripDataSize(BitmapRecord* bitmap) {
   StripStore* store = stripStore(bitmap);
   if (!store) return ERR_NO_BITMAP;

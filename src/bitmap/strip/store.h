@@ -52,6 +52,9 @@ Status stripCreateTable(BitmapRecord* bitmap);
 
 Status stripSetHeight(BitmapRecord* bitmap, int32_t height);
 
+// Gives the new store of `target` the strips of `source`, which has the same size, without coding them again.
+Status stripCopyStore(BitmapRecord* target, const BitmapRecord* source);
+
 // Releases the compressed data of a strip, if it has any.
 void stripDiscard(BitmapRecord* bitmap, StripEntry& strip);
 
