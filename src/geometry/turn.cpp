@@ -23,11 +23,11 @@ namespace {
 constexpr uint64_t COPY_LIMIT = 18'000'000;
 
 // Source rows turned together: their current cache lines stay in the first-level cache, and each visit to a target row
-// fills whole lines.
-constexpr uint32_t BAND_ROWS = 64;
+// fills more than a line.
+constexpr uint32_t BAND_ROWS = 32;
 
 // Target rows lie too far apart for the processor to fetch them ahead by itself.
-constexpr uint32_t PREFETCH_ROWS = 8;
+constexpr uint32_t PREFETCH_ROWS = 16;
 constexpr uint32_t CACHE_LINE_BYTES = 64;
 
 // Where the stored rows of a source go in the target.
