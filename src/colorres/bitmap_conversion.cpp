@@ -44,7 +44,7 @@ class BitmapConversion {
   Status prepareDithering(const PaletteRequest& request);
   Status prepareRowConverter();
   Status convertRows(const RowSink& sink);
-  void convertRow(uint8_t* row);
+  Status convertRow(uint32_t y, uint8_t* row);
   Status heedProgress(Status answer);
 
   BitmapRecord& source_;
@@ -134,8 +134,8 @@ Status BitmapConversion::convertRows(const RowSink& sink) {
   Progress progress(height);
   TRY_OK(heedProgress(progress.begin()));
   for (uint32_t y = 0; y < height; ++y) {
-    TRY_OK(bmpReadRow(&source_, row.data(), y));
-    convertRow(row.data());
+    TRY_OK(convertRow(y, row.data()));
+    clearPadding(row.data(), target_);
     if (sink.callback) TRY_OK(sink.callback(&target_, row.data(), 1, sink.userData));
     if (sink.stores) TRY_OK(bmpWriteRow(&target_, row.data(), y));
     TRY_OK(heedProgress(progress.advance()));
@@ -143,13 +143,18 @@ Status BitmapConversion::convertRows(const RowSink& sink) {
   return STATUS_OK;
 }
 
-void BitmapConversion::convertRow(uint8_t* row) {
+Status BitmapConversion::convertRow(uint32_t y, uint8_t* row) {
+  if (const uint8_t* stored = bmpRowAddress(&source_, y); stored && !dithers_ && converter_.makesGrayFrom24()) {
+    converter_.grayFrom24(stored, row, bmpWidth(&source_));
+    return STATUS_OK;
+  }
+  TRY_OK(bmpReadRow(&source_, row, y));
   if (dithers_) {
     dithNextRow(dither_, row, row);
   } else {
     converter_.convert(row, bmpWidth(&source_));
   }
-  clearPadding(row, target_);
+  return STATUS_OK;
 }
 
 Status BitmapConversion::heedProgress(Status answer) {

@@ -192,16 +192,16 @@ void RowConverter::widenGray(uint8_t* row, uint32_t width) const {
 }
 
 // The widening rows do not work in place, so the levels pass through a buffer a piece at a time.
-void RowConverter::grayFrom24(uint8_t* row, uint32_t width) const {
+void RowConverter::grayFrom24(const uint8_t* colors, uint8_t* row, uint32_t width) const {
   const bool blueFirst = job_.source.order == ORDER_BGR;
   const int32_t bits = bitsOf(job_.destination);
-  if (bits == 8) return grayRow24To8(row, row, width, blueFirst);
+  if (bits == 8) return grayRow24To8(colors, row, width, blueFirst);
 
   constexpr uint32_t PIECE = 512;
   std::array<uint8_t, PIECE> levels;
   for (uint32_t x = 0; x < width; x += PIECE) {
     const uint32_t count = std::min(PIECE, width - x);
-    grayRow24To8(row + bmpPixelBytes(24, x), levels.data(), count, blueFirst);
+    grayRow24To8(colors + bmpPixelBytes(24, x), levels.data(), count, blueFirst);
     (bits == 12 ? grayRow8To12 : grayRow8To16)(levels.data(), row + bmpPixelBytes(bits, x), count);
   }
 }
@@ -220,7 +220,7 @@ void RowConverter::convert(uint8_t* row, uint32_t width) const {
     case Route::WidenGray:
       return widenGray(row, width);
     case Route::Gray24:
-      return grayFrom24(row, width);
+      return grayFrom24(row, row, width);
     case Route::Colors:
       return convertColors(row, width);
   }

@@ -51,6 +51,10 @@ class RowConverter {
   Status prepare(const RowConversion& conversion);
   void convert(uint8_t* row, uint32_t width) const;
 
+  // This one route is so quick that copying a row first would show, so it can also read the row where it is stored.
+  bool makesGrayFrom24() const { return route_ == Route::Gray24; }
+  void grayFrom24(const uint8_t* colors, uint8_t* row, uint32_t width) const;
+
  private:
   enum class Route : uint8_t {
     Untouched,
@@ -74,7 +78,6 @@ class RowConverter {
   void mapIndexes(uint8_t* row, uint32_t width) const;
   void rescaleGray(uint8_t* row, uint32_t width) const;
   void widenGray(uint8_t* row, uint32_t width) const;
-  void grayFrom24(uint8_t* row, uint32_t width) const;
   void convertColors(uint8_t* row, uint32_t width) const;
 
   RowConversion job_{};
