@@ -137,6 +137,27 @@ struct StripTable {
   uint32_t stripCount = 0;
 };
 
+// What decoding a stream depends on besides its bytes: the tables and the headers as its data begins.
+struct StreamSetting {
+  TableSet tables;
+  FrameHeader frame;
+  ScanDescriptor scan;
+  uint32_t restartInterval = 0;
+};
+
+// The rows of a TIFF tile whose stream the next tile points at as well, so that the next need not decode it again.
+struct KeptTile {
+  HeapArray<uint8_t> pixels;  // The tile's part inside the image, row by row from its corner.
+  int32_t width = 0;
+  int32_t height = 0;
+  uint32_t offset = 0;   // Where the stream begins.
+  int32_t readTo = 0;    // Where decoding had taken the input when the tile was done.
+  StreamSetting setting;  // As decoding began.
+  bool keeping = false;   // The tile at hand is decoded, and its rows are stored.
+  bool complete = false;  // Every row is stored, and decoding changed no setting.
+  bool reusing = false;   // The tile at hand is put out from the stored rows.
+};
+
 // Video frames in memory: the AVI1 segment and the proprietary field header.
 struct FieldData {
   uint32_t fieldSize1 = 0;  // With the padding.
@@ -197,6 +218,7 @@ struct CodecContext {
   CodingFormat format;
   StripGeometry strips;
   StripTable stripTable;
+  KeptTile keptTile;
   Region region;
   Display display;
   FieldData fields;

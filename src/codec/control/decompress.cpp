@@ -3,6 +3,7 @@
 #include "codec/control/control.h"
 #include "codec/control/layout_choice.h"
 #include "codec/control/region.h"
+#include "codec/control/shared_tiles.h"
 #include "codec/control/strip_geometry.h"
 #include "codec/control/strips.h"
 #include "codec/drivers/decode.h"
@@ -68,8 +69,11 @@ Status decodeUnitRow(CodecContext& ctx, const Area& units, const StripRows& host
   const UnitRowOutput output(ctx, units, host);
   if (ctx.codingState == CodingState::OutputPass) {
     cdcOutputCoefficients(ctx, units.top / ctx.format.unitHeight, output.rows());
+  } else if (ctx.keptTile.reusing) {
+    cdcPutTileRows(ctx, units, output.rows());
   } else {
     TRY(cdcDecodeRow(ctx, output.rows()));
+    if (ctx.keptTile.keeping) cdcStoreTileRows(ctx, units, output.rows());
   }
   if (ctx.color.whiteIsZero && ctx.frame.sampling.componentCount == 1) {
     invertGrey(output.rows(), ctx.format.blocks.pixelCode);
@@ -87,15 +91,30 @@ bool scanDataEnded(const CodecContext& ctx) {
   return ctx.codingState == CodingState::Decompressing && (ctx.coder.earlyEnd || ctx.coder.newScan);
 }
 
-// Units below the region, and so those below the image, are not decoded at all.
+// A tile that starts where the tile before it does, and would be decoded the same, puts out its rows instead.
+Status startTile(CodecContext& ctx, const TileBand& band) {
+  if (cdcReuseTileRows(ctx, band)) return STATUS_CONTINUE;
+  if (band.tile > 0) TRY(startNextTile(ctx, band.tile));
+  cdcKeepTileRows(ctx, band);
+  return STATUS_CONTINUE;
+}
+
+// The pixels of a row of units that a driver decodes at a time: an MCU, or one pixel of lossless data.
+int32_t decodingStep(const CodecContext& ctx) { return ctx.has(CCF_LOSSLESS) ? 1 : ctx.format.unitWidth; }
+
+// Units below the region, and so those below the image, are not decoded at all. Nor are those right of the image in
+// the last row of units of a tile that is decoded, since nothing of the tile that follows them is wanted.
 Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host) {
   const Area& area = band.area;
   const int32_t bottom = std::min(area.bottom, ctx.region.area.bottom);
   if (area.top >= bottom) return STATUS_CONTINUE;
-  if (band.startsTile && band.tile > 0) TRY(startNextTile(ctx, band.tile));
+  if (band.startsTile) TRY(startTile(ctx, band));
   const int32_t unitHeight = ctx.format.unitHeight;
-  ctx.strips.chunkWidth = band.codedWidth;
+  const int32_t tileEnd = std::min({band.tileArea.bottom, ctx.image.imageHeight, ctx.region.area.bottom});
+  const int32_t step = decodingStep(ctx);
+  const int32_t lastWidth = std::min(divideUp(area.width(), step) * step, band.codedWidth);
   for (int32_t top = area.top; top < bottom && !scanDataEnded(ctx); top += unitHeight) {
+    ctx.strips.chunkWidth = top + unitHeight < tileEnd ? band.codedWidth : lastWidth;
     TRY(decodeUnitRow(ctx, {area.left, top, area.right, std::min(top + unitHeight, bottom)}, host));
   }
   return STATUS_CONTINUE;
@@ -167,6 +186,7 @@ Status cdcStartDecompress(CodecContext& ctx) {
   TRY(checkStripTable(ctx));
   TRY(cdcSetupDecoderTables(ctx));
 
+  ctx.keptTile = {};
   ctx.codingState = CodingState::Decompressing;
   ScopeExit stopped([&] { ctx.codingState = CodingState::Idle; });
   if (ctx.stripTable.stripCount > 0) bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
@@ -192,6 +212,7 @@ void cdcFinish(CodecContext& ctx) {
   ctx.codingState = CodingState::Idle;
   ctx.coder = {};
   ctx.stripTable = {};
+  ctx.keptTile = {};
   ctx.region = {};
   ctx.frame = {};
   ctx.scan = {};

@@ -70,10 +70,12 @@ Status cdcSetupLosslessDecoder(CodecContext& ctx) {
 Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   RowPredictor predictor(ctx);
+  // Samples right of the image are decoded, for the data goes on through them, but nothing is predicted from them.
+  const int visible = std::min(ctx.strips.chunkWidth, ctx.image.imageWidth);
   int reached = 0;
-  TRY(cdcDecodeUnits(ctx, ctx.strips.tileWidth, reached, [&](UnitRange pixels) {
+  TRY(cdcDecodeUnits(ctx, ctx.strips.chunkWidth, reached, [&](UnitRange pixels) {
     pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
-    predictor.undo(pixels, decoder.interval.fresh);
+    if (pixels.first < visible) predictor.undo({pixels.first, std::min(pixels.end, visible)}, decoder.interval.fresh);
     return pixels.end;
   }));
 

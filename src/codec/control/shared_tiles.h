@@ -1,0 +1,24 @@
+// Tiles of a TIFF page that point at one stream. A tile that the next one shares its stream with keeps its rows, and
+// the next puts them out again instead of decoding the same bytes once more.
+#pragma once
+
+#include "codec/context.h"
+#include "codec/control/strips.h"
+
+namespace zokap {
+
+// At the corner of a tile, before anything of it is read: ends the keeping of the tile before, and tells whether this
+// one is put out from the rows kept. It is when it starts where they do, its data take in all that decoding them
+// read, and it needs no more rows or columns of them.
+bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band);
+
+// Once the decoding of a tile has begun: keeps its rows if the next tile starts at the same offset. Not the first
+// tile's, whose stream may have been read from elsewhere; and none without the memory, or for a region.
+void cdcKeepTileRows(CodecContext& ctx, const TileBand& band);
+
+// Stores the rows that the driver has just written for a row of units, and puts them out again for a tile that reuses
+// them. `units` lies in the image, and the rows hold all of it.
+void cdcStoreTileRows(CodecContext& ctx, const Area& units, const OutputRows& rows);
+void cdcPutTileRows(const CodecContext& ctx, const Area& units, const OutputRows& rows);
+
+}  // namespace zokap

@@ -1,0 +1,182 @@
+// TIFF pages whose tiles reach far beyond the picture, or point at one stream. They cost what the picture and their
+// bytes do, not what the tiles declare, and give the pixels that separate copies of their streams give.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+
+#include "filter/jpeg_streams.h"
+#include "filter/tile_pages.h"
+
+namespace zokap::test {
+namespace {
+
+constexpr uint32_t READ_BUFFER = 256;
+constexpr int WIDEST = 65520;  // The widest tile that TIFF allows below the largest side.
+
+struct Counted {
+  Picture picture;
+  int reads = 0;
+};
+
+// fltLoad with a small read buffer, counting the reads it makes.
+Counted loadCounting(const Blob& file) {
+  MemoryFiles files;
+  files["page.tif"] = file;
+  Counted counted;
+  files.fault = [&](MemoryFiles::Call call) {
+    if (call == MemoryFiles::Call::Read) ++counted.reads;
+    return MemoryFiles::Fault::None;
+  };
+  const LoadHooks hooks{.adjust = [&](LoadRequest& request) {
+    request.readBufferSize = READ_BUFFER;
+    counted.reads = 0;
+  }};
+  const Loaded loaded = loadFile(files, "page.tif", {}, hooks);
+  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+  counted.picture = loaded.picture;
+  return counted;
+}
+
+int readsOf(const Blob& stream) { return static_cast<int>(stream.size() / READ_BUFFER); }
+
+// A picture of the given size whose rows repeat those of the tile, from its left edge on.
+Picture repeatedDown(const Picture& tile, int width, int height) {
+  Picture picture(width, height, tile.bits);
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < picture.samplesPerRow(); ++i) picture.setSample(i, y, tile.sample(i, y % tile.height));
+  }
+  return picture;
+}
+
+struct Coding {
+  const char* name;
+  int bits;
+  int32_t format;
+  int32_t factor;
+  int unitHeight;
+};
+
+const Coding CODINGS[] = {
+    {"lossless", 8, FMT_JPEG_444, QF_LOSSLESS, 1},
+    {"grey", 8, FMT_JPEG_420, 20, 8},
+    {"colour", 24, FMT_JPEG_420, 20, 16},
+};
+
+TileLayout layoutOf(const Coding& coding, int width, int height, int tileWidth, int tileLength) {
+  return {width, height, tileWidth, tileLength, coding.bits == 24 ? 8 : coding.bits, coding.bits == 24 ? 3 : 1};
+}
+
+class TiffTiles : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(ByteOrders, TiffTiles, testing::Bool());
+
+// A tile one unit high and as wide as TIFF allows, of which the picture shows one unit: the rest of the row is not
+// decoded, since nothing of the tile that follows it is shown.
+TEST_P(TiffTiles, DecodingEndsWhereTheTileLeavesThePicture) {
+  for (const Coding& coding : CODINGS) {
+    SCOPED_TRACE(coding.name);
+    const Blob stream = savePicture(noisePicture(WIDEST, coding.unitHeight, coding.bits), coding.format, coding.factor);
+    const int side = coding.unitHeight;
+    const TileLayout layout = layoutOf(coding, side, side, WIDEST, 2 * side);
+    const Counted loaded = loadCounting(tilePage(layout, {stream}, oneStream(layout), false, GetParam()));
+    EXPECT_EQ(loaded.picture, repeatedDown(loadPicture(stream), side, side));
+    EXPECT_LT(loaded.reads, readsOf(stream) / 10);
+  }
+}
+
+// Tiles of two rows of units that all point at one stream, with counts that cover it and more. The first two tiles
+// decode its first row; the others take their rows.
+TEST_P(TiffTiles, TilesOfOneStreamDecodeItOnce) {
+  constexpr int TILES = 8;
+  constexpr int TILE_WIDTH = 4096;
+  for (const Coding& coding : CODINGS) {
+    SCOPED_TRACE(coding.name);
+    const int tileLength = 2 * coding.unitHeight;
+    const Picture tile = noisePicture(TILE_WIDTH, tileLength, coding.bits);
+    const Blob stream = savePicture(tile, coding.format, coding.factor);
+    const int width = coding.unitHeight;
+    const TileLayout layout = layoutOf(coding, width, TILES * tileLength, TILE_WIDTH, tileLength);
+    std::vector<TileData> varied = oneStream(layout);
+    for (size_t i = 0; i < varied.size(); ++i) varied[i].extra = static_cast<int>(i * 97 % 600);
+    for (const auto& tiles : {oneStream(layout), varied}) {
+      const Counted loaded = loadCounting(tilePage(layout, {stream}, tiles, false, GetParam()));
+      EXPECT_EQ(loaded.picture, repeatedDown(loadPicture(stream), width, layout.height));
+      EXPECT_LT(loaded.reads, 2 * readsOf(stream)) << "before the mend " << TILES / 2 << " times as many";
+    }
+  }
+}
+
+using Pattern = std::function<std::vector<TileData>(const TileLayout&, const std::vector<Blob>&)>;
+
+const std::pair<const char*, Pattern> PATTERNS[] = {
+    {"one stream", [](const TileLayout& layout, const auto&) { return oneStream(layout); }},
+    {"counts that differ",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].extra = std::vector{0, 1, 2, 3, 250, 599}[i % 6];
+       return tiles;
+     }},
+    {"a count that ends before the stream",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       tiles[5].extra = -1;
+       return tiles;
+     }},
+    {"a count that cuts the stream",
+     [](const TileLayout& layout, const std::vector<Blob>& streams) {
+       std::vector<TileData> tiles = oneStream(layout);
+       tiles[3].extra = -static_cast<int>(streams[0].size() / 2);
+       return tiles;
+     }},
+    {"streams in turn",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i % 2);
+       return tiles;
+     }},
+    {"runs of streams",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i / 3 % 2);
+       return tiles;
+     }},
+};
+
+TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
+  const struct {
+    const char* name;
+    TileLayout layout;
+    std::function<Blob(uint32_t seed)> stream;
+  } cases[] = {
+      {"lossless", {5, 37, 16, 4},
+       [](uint32_t seed) { return savePicture(noisePicture(16, 4, 8, seed), FMT_JPEG_444, QF_LOSSLESS); }},
+      {"lossless with restarts", {5, 37, 16, 4},
+       [](uint32_t seed) { return losslessStream(noisePicture(16, 4, 8, seed), {.restartRows = 1}); }},
+      {"deep lossless", {5, 13, 7, 2, 12},
+       [](uint32_t seed) { return savePicture(noisePicture(7, 2, 12, seed), FMT_JPEG_444, QF_LOSSLESS); }},
+      {"colour", {40, 37, 16, 16, 8, 3},
+       [](uint32_t seed) { return savePicture(noisePicture(16, 16, 24, seed), FMT_JPEG_420, 20); }},
+      {"colour of two unit rows", {24, 200, 32, 32, 8, 3},
+       [](uint32_t seed) { return savePicture(noisePicture(32, 32, 24, seed), FMT_JPEG_420, 20); }},
+      {"deep grey", {41, 20, 16, 16, 12},
+       [](uint32_t seed) { return savePicture(noisePicture(16, 16, 12, seed), FMT_JPEG_444, 20); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GE(tileCount(c.layout), 6) << "for the patterns";
+    const std::vector<Blob> streams = {c.stream(1), c.stream(2)};
+    for (const auto& [name, pattern] : PATTERNS) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name);
+      const std::vector<TileData> tiles = pattern(c.layout, streams);
+      const Loaded shared = loadFile(tilePage(c.layout, streams, tiles, false, GetParam()));
+      const Loaded copies = loadFile(tilePage(c.layout, streams, tiles, true, GetParam()));
+      EXPECT_EQ(shared.status, copies.status);
+      EXPECT_EQ(shared.picture, copies.picture);
+      if (std::string_view(name) == "a count that cuts the stream") continue;  // That is an error.
+      EXPECT_EQ(copies.status, STATUS_COMPLETE);
+      EXPECT_EQ(copies.picture.height, c.layout.height);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zokap::test
