@@ -1,10 +1,12 @@
 // What the codec offers beyond the needs of the exports: strips of every shape, regions, and other pixel formats.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 #include "codec/control/control.h"
 #include "filter/codec_runs.h"
+#include "filter/tile_pages.h"
 
 namespace zokap::test {
 namespace {
@@ -106,6 +108,55 @@ TEST(CoderControl, ARegionHoldsThePixelsOfTheWholeImage) {
     Decoding decoding(files[3]);
     decoding.ctx->region.area = region;
     EXPECT_EQ(decoding.run(), ERR_BAD_REGION);
+  }
+}
+
+// Tiles that point at one stream put out the rows of the tile before them, in strips of every shape and in every pixel
+// code, just as if each had a copy of its own. A region that leaves out part of a tile has them decoded.
+TEST(CoderControl, TilesOfOneStreamTakeTheRowsOfTheTileBefore) {
+  const Blob colour = savePicture(noisePicture(32, 32, 24), FMT_JPEG_420, FACTOR);
+  const Blob deep = savePicture(noisePicture(7, 2, 12), FMT_JPEG_444, QF_LOSSLESS);
+  const struct {
+    TileLayout layout;
+    Blob stream;
+    std::vector<StripGeometry> strips;
+    std::vector<std::optional<PixelCode>> codes;
+  } cases[] = {
+      {{72, 50, 32, 32, 8, 3},
+       colour,
+       {{}, {16, 16}, {32, 16}, {64, 32}, {72, 64}, {.stripBufferBytes = 1100}},
+       {std::nullopt, PIX_BGR32, PIX_IRGB4, PIX_RGB555, PIX_8BIT}},
+      {{5, 13, 7, 2, 12}, deep, {{}, {5, 3}}, {std::nullopt, PIX_RGB555}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TileData> varied = oneStream(c.layout);
+    for (size_t i = 0; i < varied.size(); ++i) varied[i].extra = static_cast<int>(i * 7);
+    for (const auto& tiles : {oneStream(c.layout), varied}) {
+      const Blob shared = tilePage(c.layout, {c.stream}, tiles, false);
+      const Blob copies = tilePage(c.layout, {c.stream}, tiles, true);
+      for (const StripGeometry& strips : c.strips) {
+        for (const std::optional<PixelCode> code : c.codes) {
+          SCOPED_TRACE(testing::Message() << c.layout.width << " wide, strips of " << strips.stripWidth << " x "
+                                          << strips.stripHeight << " or " << strips.stripBufferBytes << " bytes, pixel code "
+                                          << code.value_or(PixelCode{}));
+          Decoding reused(shared), decoded(copies);
+          for (Decoding* decoding : {&reused, &decoded}) {
+            decoding->ctx->strips = strips;
+            decoding->ctx->format.hostPixelCode = code;
+            ASSERT_EQ(decoding->run(), STATUS_CONTINUE);
+          }
+          EXPECT_EQ(reused.picture, decoded.picture);
+          EXPECT_TRUE(reused.ctx->keptTile.reusing) << "the last tile";
+        }
+      }
+      Decoding cut(shared), whole(copies);
+      for (Decoding* decoding : {&cut, &whole}) {
+        decoding->ctx->region.area = {2, 1, c.layout.width - 1, c.layout.height - 1};
+        ASSERT_EQ(decoding->run(), STATUS_CONTINUE);
+      }
+      EXPECT_EQ(cut.picture, whole.picture);
+      EXPECT_FALSE(cut.ctx->keptTile.reusing);
+    }
   }
 }
 
