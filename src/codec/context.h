@@ -150,8 +150,8 @@ struct KeptTile {
   HeapArray<uint8_t> pixels;  // The tile's part inside the image, row by row from its corner.
   int32_t width = 0;
   int32_t height = 0;
-  uint32_t offset = 0;   // Where the stream begins.
-  int32_t readTo = 0;    // Where decoding had taken the input when the tile was done.
+  uint32_t offset = 0;    // Where the stream begins.
+  int32_t readTo = 0;     // Where decoding had taken the input when the tile was done.
   StreamSetting setting;  // As decoding began.
   bool keeping = false;   // The tile at hand is decoded, and its rows are stored.
   bool complete = false;  // Every row is stored, and decoding changed no setting.

@@ -136,9 +136,9 @@ TEST(CoderControl, TilesOfOneStreamTakeTheRowsOfTheTileBefore) {
       const Blob copies = tilePage(c.layout, {c.stream}, tiles, true);
       for (const StripGeometry& strips : c.strips) {
         for (const std::optional<PixelCode> code : c.codes) {
-          SCOPED_TRACE(testing::Message() << c.layout.width << " wide, strips of " << strips.stripWidth << " x "
-                                          << strips.stripHeight << " or " << strips.stripBufferBytes << " bytes, pixel code "
-                                          << code.value_or(PixelCode{}));
+          SCOPED_TRACE(testing::Message()
+                       << c.layout.width << " wide, strips of " << strips.stripWidth << " x " << strips.stripHeight
+                       << " or " << strips.stripBufferBytes << " bytes, pixel code " << code.value_or(PixelCode{}));
           Decoding reused(shared), decoded(copies);
           for (Decoding* decoding : {&reused, &decoded}) {
             decoding->ctx->strips = strips;

@@ -148,17 +148,23 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
     TileLayout layout;
     std::function<Blob(uint32_t seed)> stream;
   } cases[] = {
-      {"lossless", {5, 37, 16, 4},
+      {"lossless",
+       {5, 37, 16, 4},
        [](uint32_t seed) { return savePicture(noisePicture(16, 4, 8, seed), FMT_JPEG_444, QF_LOSSLESS); }},
-      {"lossless with restarts", {5, 37, 16, 4},
+      {"lossless with restarts",
+       {5, 37, 16, 4},
        [](uint32_t seed) { return losslessStream(noisePicture(16, 4, 8, seed), {.restartRows = 1}); }},
-      {"deep lossless", {5, 13, 7, 2, 12},
+      {"deep lossless",
+       {5, 13, 7, 2, 12},
        [](uint32_t seed) { return savePicture(noisePicture(7, 2, 12, seed), FMT_JPEG_444, QF_LOSSLESS); }},
-      {"colour", {40, 37, 16, 16, 8, 3},
+      {"colour",
+       {40, 37, 16, 16, 8, 3},
        [](uint32_t seed) { return savePicture(noisePicture(16, 16, 24, seed), FMT_JPEG_420, 20); }},
-      {"colour of two unit rows", {24, 200, 32, 32, 8, 3},
+      {"colour of two unit rows",
+       {24, 200, 32, 32, 8, 3},
        [](uint32_t seed) { return savePicture(noisePicture(32, 32, 24, seed), FMT_JPEG_420, 20); }},
-      {"deep grey", {41, 20, 16, 16, 12},
+      {"deep grey",
+       {41, 20, 16, 16, 12},
        [](uint32_t seed) { return savePicture(noisePicture(16, 16, 12, seed), FMT_JPEG_444, 20); }},
   };
   for (const auto& c : cases) {

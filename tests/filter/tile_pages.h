@@ -12,13 +12,13 @@ struct TileLayout {
   int height = 0;
   int tileWidth = 0;
   int tileLength = 0;
-  int bits = 8;      // of a sample
-  int samples = 1;   // 1 for grey, else YCbCr
+  int bits = 8;     // of a sample
+  int samples = 1;  // 1 for grey, else YCbCr
 };
 
 struct TileData {
-  int stream = 0;   // which of the streams the tile points at
-  int extra = 0;    // bytes that its count has beyond the stream's size; fewer when negative
+  int stream = 0;  // which of the streams the tile points at
+  int extra = 0;   // bytes that its count has beyond the stream's size; fewer when negative
 };
 
 // The tiles in the order of the file: row by row. The streams are laid out once each, with room behind them for

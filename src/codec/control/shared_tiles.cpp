@@ -99,8 +99,8 @@ void cdcKeepTileRows(CodecContext& ctx, const TileBand& band) {
   const StripTable& table = ctx.stripTable;
   const int32_t next = band.tile + 1;
   kept.keeping = band.tile > 0 && next < ctx.strips.tileCount && static_cast<uint32_t>(next) < table.stripCount &&
-                 table.stripOffsets[next] == table.stripOffsets[band.tile] &&
-                 ctx.region.area == ctx.image.area() && ctx.display.displayPasses;
+                 table.stripOffsets[next] == table.stripOffsets[band.tile] && ctx.region.area == ctx.image.area() &&
+                 ctx.display.displayPasses;
   if (!kept.keeping) return;
 
   const Area visible = band.tileArea.clippedTo(ctx.image.area());
