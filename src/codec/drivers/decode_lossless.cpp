@@ -70,7 +70,8 @@ Status cdcSetupLosslessDecoder(CodecContext& ctx) {
 Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   RowPredictor predictor(ctx);
-  // Samples right of the image are decoded, for the data goes on through them, but nothing is predicted from them.
+  // Samples right of the image are still decoded, as the data runs through them, but not restored: no sample inside
+  // the image is predicted from them.
   const int visible = std::min(ctx.strips.chunkWidth, ctx.image.imageWidth);
   int reached = 0;
   TRY(cdcDecodeUnits(ctx, ctx.strips.chunkWidth, reached, [&](UnitRange pixels) {
