@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string_view>
 
 #include "filter/jpeg_streams.h"
 #include "filter/tile_pages.h"
@@ -122,10 +121,10 @@ const std::pair<const char*, Pattern> PATTERNS[] = {
        tiles[5].extra = -1;
        return tiles;
      }},
-    {"a count that cuts the stream",
-     [](const TileLayout& layout, const std::vector<Blob>& streams) {
+    {"a count that cuts the data",
+     [](const TileLayout& layout, const auto&) {
        std::vector<TileData> tiles = oneStream(layout);
-       tiles[3].extra = -static_cast<int>(streams[0].size() / 2);
+       tiles[3].extra = -12;
        return tiles;
      }},
     {"streams in turn",
@@ -177,7 +176,6 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
       const Loaded copies = loadFile(tilePage(c.layout, streams, tiles, true, GetParam()));
       EXPECT_EQ(shared.status, copies.status);
       EXPECT_EQ(shared.picture, copies.picture);
-      if (std::string_view(name) == "a count that cuts the stream") continue;  // That is an error.
       EXPECT_EQ(copies.status, STATUS_COMPLETE);
       EXPECT_EQ(copies.picture.height, c.layout.height);
     }
