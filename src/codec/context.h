@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "codec/area.h"
 #include "codec/blocks/block_format.h"
@@ -145,17 +146,89 @@ struct StreamSetting {
   uint32_t restartInterval = 0;
 };
 
-// The rows of a TIFF tile whose stream the next tile points at as well, so that the next need not decode it again.
-struct KeptTile {
-  HeapArray<uint8_t> pixels;  // The tile's part inside the image, row by row from its corner.
+// The rows of a TIFF tile that later tiles at its offset may take.
+struct KeptRows {
+  uint8_t* pixels = nullptr;  // The tile's part inside the image, row by row from its corner.
+  size_t bytes = 0;
   int32_t width = 0;
   int32_t height = 0;
-  uint32_t offset = 0;    // Where the stream begins.
-  int32_t readTo = 0;     // Where decoding had taken the input when the tile was done.
-  StreamSetting setting;  // As decoding began.
-  bool keeping = false;   // The tile at hand is decoded, and its rows are stored.
-  bool complete = false;  // Every row is stored, and decoding changed no setting.
-  bool reusing = false;   // The tile at hand is put out from the stored rows.
+  int32_t readTo = 0;       // Where decoding had taken the input when the tile was done.
+  int32_t lastUse = 0;      // The last tile at the offset.
+  uint32_t generation = 0;  // Of the setting that the tile was decoded under.
+  bool complete = false;    // Every row is stored, and decoding changed no setting.
+};
+
+// The tiles of a TIFF page that start at one offset form a group, found when the page starts. A decoded tile keeps its
+// rows while a later tile of its group is to come, so that the later one need not decode the same bytes again. Each
+// group holds the rows of one tile, in a block that it owns and lets go after the group's last tile: tiles do not
+// overlap, so all that is held at once lies within the image.
+class SharedTiles {
+ public:
+  static constexpr int32_t NO_GROUP = -1;
+
+  SharedTiles() = default;
+  SharedTiles(HeapArray<int32_t> groupOf, HeapArray<KeptRows> groups)
+      : groupOf_(std::move(groupOf)), groups_(std::move(groups)) {}
+  SharedTiles(SharedTiles&& other) noexcept { swap(other); }
+  SharedTiles& operator=(SharedTiles&& other) noexcept {
+    SharedTiles(std::move(other)).swap(*this);
+    return *this;
+  }
+  SharedTiles(const SharedTiles&) = delete;
+  SharedTiles& operator=(const SharedTiles&) = delete;
+  ~SharedTiles() {
+    for (KeptRows& rows : groups_) memFree(rows.pixels);
+  }
+
+  // Makes the tile the one at hand.
+  void enter(int32_t tile) {
+    tile_ = tile;
+    group_ = static_cast<size_t>(tile) < groupOf_.size() ? groupOf_[tile] : NO_GROUP;
+  }
+  // Whether another tile starts where the one at hand does, and whether one of them is still to come.
+  bool inGroup() const { return group_ != NO_GROUP; }
+  bool laterInGroup() const { return inGroup() && tile_ < groups_[group_].lastUse; }
+  // The rows that the group of the tile at hand keeps.
+  KeptRows& kept() const { return groups_[group_]; }
+
+  // Gives them a block of at least `bytes`, zeroed when it is new. False without the memory.
+  bool hold(CheckedSize bytes) {
+    KeptRows& rows = kept();
+    if (bytes.atMost(rows.bytes)) return true;
+    release();
+    if (!bytes.fits()) return false;
+    rows.pixels = static_cast<uint8_t*>(memCalloc(bytes.value(), 1));
+    rows.bytes = rows.pixels != nullptr ? bytes.value() : 0;
+    return rows.pixels != nullptr;
+  }
+
+  void release() {
+    KeptRows& rows = kept();
+    memFree(rows.pixels);
+    rows = {.lastUse = rows.lastUse};
+  }
+
+  StreamSetting setting;  // What the rows of the current generation were decoded under.
+  uint32_t generation = 0;
+  bool keeping = false;  // The tile at hand is decoded, and its rows are stored.
+  bool reusing = false;  // The tile at hand is put out from the stored rows.
+
+ private:
+  void swap(SharedTiles& other) {
+    std::swap(groupOf_, other.groupOf_);
+    std::swap(groups_, other.groups_);
+    std::swap(setting, other.setting);
+    std::swap(generation, other.generation);
+    std::swap(tile_, other.tile_);
+    std::swap(group_, other.group_);
+    std::swap(keeping, other.keeping);
+    std::swap(reusing, other.reusing);
+  }
+
+  HeapArray<int32_t> groupOf_;  // By tile: NO_GROUP when no other tile starts at its offset.
+  HeapArray<KeptRows> groups_;
+  int32_t tile_ = 0;  // The tile at hand, and its group.
+  int32_t group_ = NO_GROUP;
 };
 
 // Video frames in memory: the AVI1 segment and the proprietary field header.
@@ -218,7 +291,7 @@ struct CodecContext {
   CodingFormat format;
   StripGeometry strips;
   StripTable stripTable;
-  KeptTile keptTile;
+  SharedTiles sharedTiles;
   Region region;
   Display display;
   FieldData fields;

@@ -146,7 +146,7 @@ TEST(CoderControl, TilesOfOneStreamTakeTheRowsOfTheTileBefore) {
             ASSERT_EQ(decoding->run(), STATUS_CONTINUE);
           }
           EXPECT_EQ(reused.picture, decoded.picture);
-          EXPECT_TRUE(reused.ctx->keptTile.reusing) << "the last tile";
+          EXPECT_TRUE(reused.ctx->sharedTiles.reusing) << "the last tile";
         }
       }
       Decoding cut(shared), whole(copies);
@@ -155,7 +155,7 @@ TEST(CoderControl, TilesOfOneStreamTakeTheRowsOfTheTileBefore) {
         ASSERT_EQ(decoding->run(), STATUS_CONTINUE);
       }
       EXPECT_EQ(cut.picture, whole.picture);
-      EXPECT_FALSE(cut.ctx->keptTile.reusing);
+      EXPECT_FALSE(cut.ctx->sharedTiles.reusing);
     }
   }
 }

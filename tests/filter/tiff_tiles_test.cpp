@@ -39,11 +39,13 @@ Counted loadCounting(const Blob& file) {
 
 int readsOf(const Blob& stream) { return static_cast<int>(stream.size() / READ_BUFFER); }
 
-// A picture of the given size whose rows repeat those of the tile, from its left edge on.
-Picture repeatedDown(const Picture& tile, int width, int height) {
-  Picture picture(width, height, tile.bits);
+// A picture of the given size whose tiles lie one above the other and show the tops of the given pictures, from their
+// left edges on: the tile at y shows tiles[y / tileHeight].
+Picture stacked(const std::vector<Picture>& tiles, int width, int height, int tileHeight) {
+  Picture picture(width, height, tiles.front().bits);
   for (int y = 0; y < height; ++y) {
-    for (int i = 0; i < picture.samplesPerRow(); ++i) picture.setSample(i, y, tile.sample(i, y % tile.height));
+    const Picture& tile = tiles.at(y / tileHeight);
+    for (int i = 0; i < picture.samplesPerRow(); ++i) picture.setSample(i, y, tile.sample(i, y % tileHeight));
   }
   return picture;
 }
@@ -78,29 +80,46 @@ TEST_P(TiffTiles, DecodingEndsWhereTheTileLeavesThePicture) {
     const int side = coding.unitHeight;
     const TileLayout layout = layoutOf(coding, side, side, WIDEST, 2 * side);
     const Counted loaded = loadCounting(tilePage(layout, {stream}, oneStream(layout), false, GetParam()));
-    EXPECT_EQ(loaded.picture, repeatedDown(loadPicture(stream), side, side));
+    EXPECT_EQ(loaded.picture, stacked({loadPicture(stream)}, side, side, side));
     EXPECT_LT(loaded.reads, readsOf(stream) / 10);
   }
 }
 
-// Tiles of two rows of units that all point at one stream, with counts that cover it and more. The first two tiles
-// decode its first row; the others take their rows.
+// Tiles of two rows of units that point at a few streams in some order, with counts that cover them and more. The
+// first tile at each stream decodes its first row, and so do the first two at the first stream; the others take the
+// rows of the last tile that decoded their stream.
 TEST_P(TiffTiles, TilesOfOneStreamDecodeItOnce) {
-  constexpr int TILES = 8;
+  constexpr int TILES = 24;
   constexpr int TILE_WIDTH = 4096;
+  const struct {
+    const char* name;
+    std::vector<int> streams;  // of the tiles, in turn
+    int used;
+  } orders[] = {{"one stream", {0}, 1}, {"two in turn", {0, 1}, 2}, {"three out of turn", {0, 1, 0, 2, 1, 0}, 3}};
   for (const Coding& coding : CODINGS) {
-    SCOPED_TRACE(coding.name);
     const int tileLength = 2 * coding.unitHeight;
-    const Picture tile = noisePicture(TILE_WIDTH, tileLength, coding.bits);
-    const Blob stream = savePicture(tile, coding.format, coding.factor);
+    std::vector<Blob> streams;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      streams.push_back(
+          savePicture(noisePicture(TILE_WIDTH, tileLength, coding.bits, seed), coding.format, coding.factor));
+    }
     const int width = coding.unitHeight;
     const TileLayout layout = layoutOf(coding, width, TILES * tileLength, TILE_WIDTH, tileLength);
-    std::vector<TileData> varied = oneStream(layout);
-    for (size_t i = 0; i < varied.size(); ++i) varied[i].extra = static_cast<int>(i * 97 % 600);
-    for (const auto& tiles : {oneStream(layout), varied}) {
-      const Counted loaded = loadCounting(tilePage(layout, {stream}, tiles, false, GetParam()));
-      EXPECT_EQ(loaded.picture, repeatedDown(loadPicture(stream), width, layout.height));
-      EXPECT_LT(loaded.reads, 2 * readsOf(stream)) << "before the mend " << TILES / 2 << " times as many";
+    for (const auto& order : orders) {
+      for (const bool varied : {false, true}) {
+        SCOPED_TRACE(testing::Message() << coding.name << ", " << order.name << (varied ? ", counts that differ" : ""));
+        std::vector<TileData> tiles;
+        std::vector<Picture> pictures;
+        for (int i = 0; i < TILES; ++i) {
+          const int stream = order.streams[i % order.streams.size()];
+          tiles.push_back({stream, varied ? i * 97 % 600 : 0});
+          pictures.push_back(loadPicture(streams[stream]));
+        }
+        const Counted loaded = loadCounting(tilePage(layout, streams, tiles, false, GetParam()));
+        EXPECT_EQ(loaded.picture, stacked(pictures, width, layout.height, tileLength));
+        EXPECT_LT(loaded.reads, 2 * order.used * readsOf(streams[0]))
+            << "decoding every tile reads " << TILES / 2 << " streams' worth";
+      }
     }
   }
 }
@@ -139,6 +158,19 @@ const std::pair<const char*, Pattern> PATTERNS[] = {
        for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i / 3 % 2);
        return tiles;
      }},
+    {"three streams out of turn",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = std::vector{0, 1, 0, 2, 1, 0}[i % 6];
+       return tiles;
+     }},
+    {"three streams, and a count that cuts the data of the tile before a reuse",
+     [](const TileLayout& layout, const auto&) {
+       std::vector<TileData> tiles = oneStream(layout);
+       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = std::vector{0, 1, 0, 2, 1, 0}[i % 6];
+       tiles[3].extra = -12;
+       return tiles;
+     }},
 };
 
 TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
@@ -168,7 +200,7 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
   };
   for (const auto& c : cases) {
     ASSERT_GE(tileCount(c.layout), 6) << "for the patterns";
-    const std::vector<Blob> streams = {c.stream(1), c.stream(2)};
+    const std::vector<Blob> streams = {c.stream(1), c.stream(2), c.stream(3)};
     for (const auto& [name, pattern] : PATTERNS) {
       SCOPED_TRACE(std::string(c.name) + ", " + name);
       const std::vector<TileData> tiles = pattern(c.layout, streams);

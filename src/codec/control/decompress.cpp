@@ -69,11 +69,11 @@ Status decodeUnitRow(CodecContext& ctx, const Area& units, const StripRows& host
   const UnitRowOutput output(ctx, units, host);
   if (ctx.codingState == CodingState::OutputPass) {
     cdcOutputCoefficients(ctx, units.top / ctx.format.unitHeight, output.rows());
-  } else if (ctx.keptTile.reusing) {
+  } else if (ctx.sharedTiles.reusing) {
     cdcPutTileRows(ctx, units, output.rows());
   } else {
     TRY(cdcDecodeRow(ctx, output.rows()));
-    if (ctx.keptTile.keeping) cdcStoreTileRows(ctx, units, output.rows());
+    if (ctx.sharedTiles.keeping) cdcStoreTileRows(ctx, units, output.rows());
   }
   if (ctx.color.whiteIsZero && ctx.frame.sampling.componentCount == 1) {
     invertGrey(output.rows(), ctx.format.blocks.pixelCode);
@@ -91,7 +91,7 @@ bool scanDataEnded(const CodecContext& ctx) {
   return ctx.codingState == CodingState::Decompressing && (ctx.coder.earlyEnd || ctx.coder.newScan);
 }
 
-// A tile that starts where the tile before it does, and would be decoded the same, puts out its rows instead.
+// A tile that starts where an earlier one does, and would be decoded the same, puts out its rows instead.
 Status startTile(CodecContext& ctx, const TileBand& band) {
   if (cdcReuseTileRows(ctx, band)) return STATUS_CONTINUE;
   if (band.tile > 0) TRY(startNextTile(ctx, band.tile));
@@ -186,7 +186,7 @@ Status cdcStartDecompress(CodecContext& ctx) {
   TRY(checkStripTable(ctx));
   TRY(cdcSetupDecoderTables(ctx));
 
-  ctx.keptTile = {};
+  cdcFindSharedTiles(ctx);
   ctx.codingState = CodingState::Decompressing;
   ScopeExit stopped([&] { ctx.codingState = CodingState::Idle; });
   if (ctx.stripTable.stripCount > 0) bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
@@ -212,7 +212,7 @@ void cdcFinish(CodecContext& ctx) {
   ctx.codingState = CodingState::Idle;
   ctx.coder = {};
   ctx.stripTable = {};
-  ctx.keptTile = {};
+  ctx.sharedTiles = {};
   ctx.region = {};
   ctx.frame = {};
   ctx.scan = {};
