@@ -6,6 +6,7 @@
 
 #include "filter/jpeg_streams.h"
 #include "filter/tile_pages.h"
+#include "support/resources.h"
 
 namespace zokap::test {
 namespace {
@@ -212,6 +213,30 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
       EXPECT_EQ(copies.picture.height, c.layout.height);
     }
   }
+}
+
+// Without the memory to group the tiles or to keep their rows, tiles are decoded: the load completes all the same,
+// unless it lacks memory that decoding needs.
+TEST(TiffTilesWithoutMemory, DecodeTheTilesInstead) {
+  const TileLayout layout{40, 37, 16, 16, 8, 3};
+  std::vector<Blob> streams;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    streams.push_back(savePicture(noisePicture(16, 16, 24, seed), FMT_JPEG_420, 20));
+  }
+  std::vector<TileData> tiles = oneStream(layout);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = std::vector{0, 1, 0, 2, 1, 0}[i % 6];
+  const Blob shared = tilePage(layout, streams, tiles, false);
+  const Picture expected = loadPicture(tilePage(layout, streams, tiles, true));
+  int completed = 0;
+  failEveryAllocation([&](ResourceWatch& watch, long n) {
+    const Loaded loaded = watch.failing(n, [&] { return loadFile(shared); });
+    if (!watch.refused() || loaded.status != ERR_NO_MEMORY) {
+      EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+      EXPECT_EQ(loaded.picture, expected);
+      completed += watch.refused() ? 1 : 0;
+    }
+  });
+  EXPECT_GE(completed, 2) << "at least the rows kept for the first two streams";
 }
 
 }  // namespace
