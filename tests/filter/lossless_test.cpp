@@ -57,6 +57,25 @@ TEST(Lossless, TwelveBitsCanBeDeliveredInWords) {
   for (int i = 0; i < 15; ++i) EXPECT_EQ(words.sample(i % 5, i / 5), packed.sample(i % 5, i / 5));
 }
 
+// The samples that the data no longer reaches take the value that prediction starts from, not those above them.
+TEST(Lossless, ACutRowEndsInTheInitialValue) {
+  const Picture picture = noisePicture(40, 30, 8);
+  const Blob file = losslessStream(picture, {});
+  const Loaded loaded = loadFile(Blob(file.begin(), file.begin() + static_cast<ptrdiff_t>(file.size() * 3 / 5)));
+  ASSERT_GT(loaded.status, 0);
+  const int rows = loaded.deliveries.back().firstRow + loaded.deliveries.back().rowCount;
+  int neither = 0, initial = 0;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int sample = loaded.picture.sample(x, y);
+      initial += sample == 128;
+      neither += sample != 128 && sample != picture.sample(x, y);
+    }
+  }
+  EXPECT_LE(neither, 2);
+  EXPECT_GT(initial, 0);
+}
+
 TEST(Lossless, WhatTheDecoderCannotRepresentIsRefusedAtTheStart) {
   const Blob three{0x11, 0x11, 0x11};
   const struct {

@@ -47,6 +47,29 @@ Blob savedWithRestarts(const Picture& picture, int factor, int passes, int inter
   return encoding.file;
 }
 
+// What djpeg makes of a damaged file. It warns, and then exits with 2.
+Picture djpegDespiteWarnings(const Blob& file) {
+  const TempDir folder;
+  writeFile(folder / "in", file);
+  const int status = folder.run("djpeg -nosmooth in > out").status;
+  EXPECT_TRUE(status == 0 || status == 2) << status;
+  return fromPnm(readFile(folder / "out"));
+}
+
+// The rows of units, `height` pixels each, in which a sample is more than `levels` from the same sample in `sound`.
+int rowsUnlike(const Picture& picture, const Picture& sound, int height, int levels = 3) {
+  int rows = 0;
+  for (int top = 0; top < picture.height; top += height) {
+    bool unlike = false;
+    for (int y = top; y < std::min(top + height, picture.height); ++y) {
+      for (int x = 0; x < picture.samplesPerRow(); ++x)
+        unlike |= std::abs(picture.sample(x, y) - sound.sample(x, y)) > levels;
+    }
+    rows += unlike;
+  }
+  return rows;
+}
+
 // The bodies of all segments of one kind, however the writer has spread its tables over them.
 Blob bodiesOf(const Blob& file, uint8_t code) {
   Blob bodies;
@@ -88,6 +111,27 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
   }
   EXPECT_EQ(fromPnm(through("jpeg -c in out", savedWithRestarts(picture, QF_LOSSLESS, 0, 2 * picture.width))), picture);
   EXPECT_EQ(loadPicture(savedWithRestarts(picture, QF_LOSSLESS, 0, 50)), picture);
+}
+
+// Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.
+TEST(ScansWithTools, ACutFileEndsAsItDoesInDjpeg) {
+  const auto firstRows = [](const Picture& picture, int rows) {
+    Picture top(picture.width, rows, picture.bits);
+    std::copy_n(picture.pixels.begin(), top.pixels.size(), top.pixels.begin());
+    return top;
+  };
+  for (const char* coding : {"cjpeg -sample 2x2 in > out", "cjpeg -sample 2x2 -restart 1 in > out"}) {
+    const Blob file = through(coding, photograph());
+    for (const double part : {0.3, 0.61, 0.9}) {
+      SCOPED_TRACE(testing::Message() << coding << ", cut at " << part);
+      const Blob cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(part * static_cast<double>(file.size())));
+      const Loaded loaded = loadFile(cut);
+      ASSERT_GT(loaded.status, 0);
+      const int rows = loaded.deliveries.back().firstRow + loaded.deliveries.back().rowCount;
+      EXPECT_LT(rows, loaded.picture.height);
+      EXPECT_EQ(rowsUnlike(firstRows(loaded.picture, rows), firstRows(djpegDespiteWarnings(cut), rows), 1, 6), 0);
+    }
+  }
 }
 
 TEST(ScansWithTools, EveryScriptDecodesElsewhereAsOurSequentialFileDoes) {

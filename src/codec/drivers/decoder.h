@@ -52,23 +52,35 @@ Status cdcHandleRestart(CodecContext& ctx);
 // Whether the bits before the next marker can hold no further unit.
 bool cdcHasRunOut(Decoder& decoder);
 
-// Walks over `count` units and tells how many of them the scan reached. `decode` takes a range of units and answers
-// the first that it left. What a damaged interval lacks is skipped, so that the following ones keep their places.
-template <class Decode>
-Status cdcDecodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
+// Leaves the units that the data does not reach as they are.
+struct LeaveUnits {
+  void operator()(UnitRange /*units*/) const {}
+};
+
+// Walks over `count` units. `decode` takes a range of units and answers the first that it left. What the data lacks is
+// handed to `skip`, so that the units that follow keep their places: the rest of a damaged interval, and all the units
+// after an early end.
+template <class Decode, class Skip = LeaveUnits>
+Status cdcDecodeUnits(CodecContext& ctx, int count, Decode decode, Skip skip = {}) {
   Decoder& decoder = *ctx.coder.decoder;
   RestartInterval& interval = decoder.interval;
-  for (reached = 0; reached < count;) {
+  int reached = 0;
+  while (reached < count) {
     TRY(cdcHandleRestart(ctx));
     if (ctx.coder.earlyEnd || ctx.coder.newScan) break;
     const bool restarts = interval.restartSpan > 0;
     int end = restarts ? std::min(count, reached + interval.restartSpan - interval.restartIndex) : count;
-    if (!cdcHasRunOut(decoder)) end = decode(UnitRange{reached, end});
+    if (!cdcHasRunOut(decoder)) {
+      end = decode(UnitRange{reached, end});
+    } else {
+      skip(UnitRange{reached, end});
+    }
     TRY(decoder.scan.reader.status());
     if (restarts) interval.restartIndex += end - reached;
     interval.fresh = false;
     reached = end;
   }
+  if (reached < count) skip(UnitRange{reached, count});
   return STATUS_CONTINUE;
 }
 
