@@ -87,7 +87,8 @@ bool scanDataEnded(const CodecContext& ctx) {
   return ctx.codingState == CodingState::Decompressing && (ctx.coder.earlyEnd || ctx.coder.newScan);
 }
 
-// Units below the region, and so those below the image, are not decoded at all.
+// Units below the region, and so those below the image, are not decoded at all. The band's rows that the data no
+// longer reaches are filled as its missing units are, so that no strip shows the rows of the one before.
 Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host) {
   const Area& area = band.area;
   const int32_t bottom = std::min(area.bottom, ctx.region.area.bottom);
@@ -95,7 +96,7 @@ Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host
   if (band.startsTile && band.tile > 0) TRY(startNextTile(ctx, band.tile));
   const int32_t unitHeight = ctx.format.unitHeight;
   ctx.strips.chunkWidth = band.codedWidth;
-  for (int32_t top = area.top; top < bottom && !scanDataEnded(ctx); top += unitHeight) {
+  for (int32_t top = area.top; top < bottom; top += unitHeight) {
     TRY(decodeUnitRow(ctx, {area.left, top, area.right, std::min(top + unitHeight, bottom)}, host));
   }
   return STATUS_CONTINUE;

@@ -25,11 +25,18 @@ class RowPredictor {
     cdcUndoPrediction(rows_, pixels, firstOfInterval_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
   }
 
+  // Pixels that the data does not reach take the value that prediction starts from.
+  void fill(UnitRange pixels) const {
+    std::fill(rows_.current + pixels.first * rows_.componentCount, rows_.current + pixels.end * rows_.componentCount,
+              initialValue());
+  }
+
  private:
+  uint16_t initialValue() const { return static_cast<uint16_t>(1 << (ctx_.frame.precision - ctx_.scan.al - 1)); }
+
   void undoWithoutLeft(int pixel, bool afresh) const {
-    const int losslessInitial = 1 << (ctx_.frame.precision - ctx_.scan.al - 1);
     for (int i = pixel * rows_.componentCount; i < (pixel + 1) * rows_.componentCount; ++i) {
-      rows_.current[i] = (rows_.current[i] + (afresh ? losslessInitial : rows_.above[i])) & rows_.sampleMask;
+      rows_.current[i] = (rows_.current[i] + (afresh ? initialValue() : rows_.above[i])) & rows_.sampleMask;
     }
   }
 
@@ -70,17 +77,19 @@ Status cdcSetupLosslessDecoder(CodecContext& ctx) {
 Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   RowPredictor predictor(ctx);
-  int reached = 0;
-  TRY(cdcDecodeUnits(ctx, ctx.strips.tileWidth, reached, [&](UnitRange pixels) {
-    pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
-    predictor.undo(pixels, decoder.interval.fresh);
-    return pixels.end;
-  }));
+  TRY(cdcDecodeUnits(
+      ctx, ctx.strips.tileWidth,
+      [&](UnitRange pixels) {
+        pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
+        predictor.undo(pixels, decoder.interval.fresh);
+        return pixels.end;
+      },
+      [&](UnitRange pixels) { predictor.fill(pixels); }));
 
   const PixelCode code = ctx.format.blocks.pixelCode;
   if (output.rowCount > 0) {
-    smpStoreLosslessRow(output.start(0, code), decoder.currentRow.data(), std::min(reached, output.columns()), code,
-                        ctx.scan.al);
+    smpStoreLosslessRow(output.start(0, code), decoder.currentRow.data(),
+                        std::min(output.columns(), ctx.strips.tileWidth), code, ctx.scan.al);
   }
   std::swap(decoder.currentRow, decoder.aboveRow);
   return STATUS_CONTINUE;
