@@ -40,7 +40,8 @@ Status bmpSetStorage(BitmapRecord* bitmap, int32_t form);
 // Packs a plain 1-bit bitmap; makes a packed or strip one plain.
 Status bmpTogglePacked(BitmapRecord* bitmap);
 
-// Cuts rows off the end of the storage, or adds blank ones there.
+// Cuts rows off the end of the storage, or adds blank ones there. A packed bitmap that is cut is cut even when it
+// answers ERR_NO_MEMORY.
 Status bmpSetHeight(BitmapRecord* bitmap, int32_t height);
 
 // Recounts `dataSize`: the runs of packed rows, the compressed bytes of strips, else the bytes of all rows.

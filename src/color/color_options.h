@@ -65,7 +65,7 @@ struct CmykOptions {
 
 // A caller's own YUV layout, for conversion to RGB.
 struct YuvOptions {
-  uint32_t size = sizeof(YuvOptions);
+  uint32_t size = sizeof(YuvOptions);  // 40 in the 32-bit module; the 64-bit one's wider pointers make it 48
   int32_t reserved = 0;
   int32_t uHorizSampling = 1;  // pixels that share one sample
   int32_t uVertSampling = 1;
@@ -97,7 +97,7 @@ using ColorPath = char[CLR_PATH_SIZE];
 
 // The sub-blocks are optional, and none is needed once the converter exists.
 struct ColorOptions {
-  uint32_t size = sizeof(ColorOptions);
+  uint32_t size = sizeof(ColorOptions);  // 812 in the 32-bit module; the 64-bit one's wider pointers make it 832
   uint32_t method = CLR_METHOD_FORMULA;
   const IccOptions* iccOptions = nullptr;
   ColorPath inProfilePath = {};
@@ -113,5 +113,6 @@ struct ColorOptions {
 static_assert(sizeof(IccOptions) == 24 && sizeof(CmykOptions) == 12 && sizeof(LabOptions) == 32);
 static_assert(sizeof(void*) != 4 ||
               (sizeof(YuvOptions) == 40 && sizeof(ColorOptions) == 812 && offsetof(ColorOptions, cmykOptions) == 792));
+static_assert(sizeof(void*) != 8 || (sizeof(YuvOptions) == 48 && sizeof(ColorOptions) == 832));
 
 }  // namespace zokap

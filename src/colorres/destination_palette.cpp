@@ -18,8 +18,9 @@ Status useEntries(const RGBQUAD* entries, uint32_t count, DestinationPalette& pa
 }
 
 Status optimize(BitmapRecord& source, const PaletteRequest& request, DestinationPalette& palette) {
-  OpenPalette open(request.quads, request.entryCount(), (request.flags & CRSB_SYSTEM_COLORS) != 0);
-  uint32_t size = 1U << request.bits;
+  // As for a list: a short palette of the caller's stays short.
+  uint32_t size = request.entryCount();
+  OpenPalette open(request.quads, size, (request.flags & CRSB_SYSTEM_COLORS) != 0);
 
   if (open.freeCount() > 0) {
     const bool wantsTable = open.freeEntriesLead() && (request.flags & CRSB_NO_TABLE) == 0;

@@ -79,15 +79,14 @@ bool wantsPageCount(const InfoRequest& request, const CodecContext& ctx) {
          ctx.page.pageNumber >= request.options.pageNumber;
 }
 
-// A chain that breaks off has as many pages as can be reached, but one that loops has no count.
-Status countPages(int32_t handle, int32_t& pageCount) {
+// A chain that breaks off has as many pages as can be reached, and one that loops those before it comes back.
+void countPages(int32_t handle, int32_t& pageCount) {
   constexpr uint32_t MOST_PAGES = 65535;
   TiffFile file{.handle = handle};
-  if (tifOpenHeader(file) != STATUS_OK) return STATUS_OK;
+  if (tifOpenHeader(file) != STATUS_OK) return;
   uint32_t reached = MOST_PAGES;
-  if (tifSeekPage(file, reached) == ERR_INVALID_FILE) return ERR_INVALID_FILE;
+  ignore(tifCountPages(file, reached));
   pageCount = static_cast<int32_t>(reached);
-  return STATUS_OK;
 }
 
 }  // namespace
@@ -111,7 +110,8 @@ Status doInfo(const InfoRequest& request) {
   TRY(source.doReadHeaders(*ctx, request.options));
   if (ctx->frame.sampling.componentCount == 0) return ERR_INVALID_FILE;  // The stream ended before any frame.
   doFillInfo(*ctx, *request.info);
-  return wantsPageCount(request, *ctx) ? countPages(request.fileHandle, request.info->pageCount) : STATUS_OK;
+  if (wantsPageCount(request, *ctx)) countPages(request.fileHandle, request.info->pageCount);
+  return STATUS_OK;
 }
 
 }  // namespace zokap

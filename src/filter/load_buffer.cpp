@@ -33,6 +33,8 @@ struct BufferLoad {
 };
 
 class BufferLoader {
+  static constexpr int32_t SECOND_FIELD_SHIFT = 1;  // displayed rows
+
  public:
   BufferLoader(CodecContext& ctx, const BufferLoad& request) : ctx_(ctx), request_(request) {}
 
@@ -40,11 +42,16 @@ class BufferLoader {
     TRY(chooseKind());
     TRY(startField(request_.data, isHeaderless() ? CCF_AVI1 : 0));
     const uint32_t layout = firstLayout();
+    const bool raw = (request_.flags & BUFLOAD_RAW) != 0;
+    // The second field, whose share of the rows is half of them rounded down, must fit before the first is written.
+    if (!raw && isFirstOfTwoFields() && !hasRoom(layout, SECOND_FIELD_SHIFT, rows_.height / 2)) {
+      return ERR_BAD_DIMENSIONS;
+    }
     TRY(decodeField(layout));
-    if ((request_.flags & BUFLOAD_RAW) != 0) return STATUS_OK;
+    if (raw) return STATUS_OK;
 
-    if ((ctx_.flags & CCF_FIELDS) == CCF_FIELD_ODD) {
-      TRY(loadSecondField());
+    if (isFirstOfTwoFields()) {
+      TRY(loadSecondField(layout));
     } else if (ctx_.image.halfHeight) {
       recreateRows(layout);
     }
@@ -52,6 +59,8 @@ class BufferLoader {
   }
 
  private:
+  bool isFirstOfTwoFields() const { return (ctx_.flags & CCF_FIELDS) == CCF_FIELD_ODD; }
+
   bool isHeaderless() const {
     return request_.format == FMT_KELM_HEADERLESS || request_.format == FMT_KELM_ALT_HEADERLESS;
   }
@@ -104,24 +113,37 @@ class BufferLoader {
            (ctx_.has(CCF_FIELD_EVEN) ? ROWTAB_ODD_FIRST : 0);
   }
 
-  Status decodeField(uint32_t layout) {
+  // Whether the first `count` coded rows of `layout`, each moved `shift` rows further, land in the caller's rows.
+  bool hasRoom(uint32_t layout, int32_t shift, int32_t count) const {
+    const RowOrder order(rows_.height, layout);
+    if (count > order.count()) return false;
+    for (int32_t coded = 0; coded < count; ++coded) {
+      if (!rows_.has(order.displayedRow(coded) + shift)) return false;
+    }
+    return true;
+  }
+
+  Status decodeField(uint32_t layout, int32_t shift = 0) {
+    const int32_t count = ctx_.image.imageHeight;
+    if (!hasRoom(layout, shift, count)) return ERR_BAD_DIMENSIONS;
     HeapArray<uint8_t*> table;
     TRY(doBuildRowTable(
-        RowOrder(rows_.height, layout), ctx_.image.imageHeight, [&](int32_t row) { return rows_[row]; }, table));
+        RowOrder(rows_.height, layout), count, [&](int32_t row) { return rows_[row + shift]; }, table));
     for (Strip strip;;) {
       TRY(cdcDecompressRows(ctx_, table.span(), strip));
       if (strip.empty()) return STATUS_CONTINUE;
     }
   }
 
-  // Without a declared size, the search for the second field begins where the first one's decoding stopped.
-  Status loadSecondField() {
+  // Each row of the second field lies one below the first field's row of the same number, in the first field's
+  // layout. Without a declared size, the search for the second field begins where the first one's decoding stopped.
+  Status loadSecondField(uint32_t layout) {
     const uint32_t declared = ctx_.fields.fieldSize1;
     const size_t start = declared != 0 ? declared : bufTell(ctx_.input);
     if (start >= request_.data.size()) return ERR_BUFFER_SHORT;
     cdcFinish(ctx_);
     TRY(startField(request_.data.subspan(start), CCF_AVI1));
-    return decodeField(ROWTAB_ALTERNATE | ROWTAB_ODD_FIRST);
+    return decodeField(layout, SECOND_FIELD_SHIFT);
   }
 
   // The row beside each decoded one becomes the average of that and the next, or a copy of the last.

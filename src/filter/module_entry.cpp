@@ -10,8 +10,11 @@ std::atomic<int> thrAttachCount = 0;
 
 }  // namespace
 
-int32_t ZOKAP_CALL DllMain(void* /*instance*/, uint32_t reason, void* /*reserved*/) {
+// A process detach with a reserved argument comes at the end of the process. Windows has then ended the other threads,
+// perhaps in the middle of the module; Linux has not, and they may still be using their records. Either way the system
+// takes back the memory, so only an unloading frees the records.
+int32_t ZOKAP_CALL DllMain(void* /*instance*/, uint32_t reason, void* reserved) {
   if (reason == zokap::platform::PROCESS_ATTACH) ++thrAttachCount;
-  if (reason == zokap::platform::PROCESS_DETACH && --thrAttachCount == 0) zokap::thrShutdown();
+  if (reason == zokap::platform::PROCESS_DETACH && --thrAttachCount == 0 && !reserved) zokap::thrShutdown();
   return 1;
 }

@@ -17,8 +17,9 @@ bool isProprietaryFormat(int32_t format) { return isKelmFormat(format) || format
 size_t rawStampRoom(const SaveRequest& request) {
   constexpr size_t JFXX_FIELDS = 3;  // code, width and height
   if (!isProprietaryFormat(request.format)) return MAX_SEGMENT_BODY - JFXX_ID.size() - JFXX_FIELDS;
-  // Only the extended header finds the payload by an offset, which has 16 bits.
-  const bool extended = isKelmFormat(request.format) && request.passes != 0;
+  // The header inside TIFF and the extended one find the payload by an offset, which has 16 bits.
+  if (request.format == FMT_TIFF_KELM) return UINT16_MAX - KELM_TIFF_HEADER_SIZE - RawStamp::BLOCK_HEAD_SIZE;
+  const bool extended = request.passes != 0;
   return extended ? UINT16_MAX - KELM_HEADER_SIZE - KELM_EXTENSION_SIZE - RawStamp::BLOCK_HEAD_SIZE : SIZE_MAX;
 }
 

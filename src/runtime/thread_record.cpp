@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/process_exit.h"
 #include "platform/spin_lock.h"
 #include "runtime/hot_key.h"
 #include "runtime/io.h"
@@ -22,7 +23,9 @@ std::atomic<ThreadValueKey*> thrRecordKey = nullptr;
 // The store searches under a lock, so each thread also keeps its record in a slot.
 std::atomic<platform::ThreadSlot> recordSlot = platform::NO_THREAD_SLOT;
 
+// Other threads may go on using their records while the process exits, so the module must know when it does.
 void beginFirstRecord() {
+  platform::watchForProcessExit();
   recordSlot = platform::createThreadSlot();
   hotKeyRegisterClass();
 }

@@ -127,6 +127,16 @@ TEST(Packed, ARowThatCannotGrowKeepsItsRuns) {
   checkPacked(bitmap);
 }
 
+TEST(Packed, ATableThatCannotShrinkLeavesTheRowsCutAndSaysSo) {
+  ResourceWatch watch;
+  const Pixels pixels = randomPixels(19, 9, 1);
+  TestBitmap bitmap(pixels, 1, Storage::Packed);
+  EXPECT_EQ(watch.failing(1, [&] { return bmpSetHeight(bitmap, 4); }), ERR_NO_MEMORY);
+  EXPECT_EQ(bitmap->height, 4);
+  EXPECT_EQ(bitmap.pixels(), Pixels(pixels.begin(), pixels.begin() + 4));
+  checkPacked(bitmap);
+}
+
 TEST(Reshape, MirroredRunsBeginWithZerosAgain) {
   const std::pair<Runs, Runs> cases[] = {{{0, 3, 5}, {5, 3}},
                                          {{2, 6}, {0, 6, 2}},

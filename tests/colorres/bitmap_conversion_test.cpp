@@ -3,6 +3,8 @@
 #include <numeric>
 
 #include "bitmap/color_ref.h"
+#include "bitmap/test_list.h"
+#include "colorres/list_conversion.h"
 #include "colorres/match_table.h"
 #include "colorres/support.h"
 
@@ -112,6 +114,28 @@ TEST(BitmapConversion, OptimizedColorsFillTheCallersFreeEntries) {
   EXPECT_THAT(numbersOf(quads), ElementsAre(KEPT | 0x00F800, 0x00F800, 0x0000F8, 0xF80000, 0, KEPT | 0x123456, 0, 0));
   EXPECT_EQ(entriesOf(bitmap), numbersOf(std::span(quads).first(6)));
   EXPECT_THAT(bitmap.pixels()[0], ElementsAre(1, 3));
+}
+
+TEST(BitmapConversion, AShortCallersPaletteSetsTheCountAsForAList) {
+  Colors colors(10);
+  std::iota(colors.begin(), colors.end(), 0x203040);
+  const Pixels image{colors};
+  for (const Colors& marks : {Colors(16, FREE), Colors{FREE, FREE, KEPT | 5, FREE, FREE}}) {
+    SCOPED_TRACE(marks.size());
+    Quads byBitmap = quadsOf(marks);
+    Quads byList = quadsOf(marks);
+    TestBitmap bitmap(image, 24);
+    const TestList list({image}, 24);
+    ASSERT_EQ(convert(bitmap, bitmap, 8, CRSB_OPTIMIZED, &byBitmap), STATUS_OK);
+    ASSERT_EQ(crsConvertList(list, 8, CRSB_OPTIMIZED, byList.data(), nullptr, byList.size()), STATUS_OK);
+    EXPECT_EQ(entriesOf(bitmap), entriesOf(list.copyOf(0)));
+    EXPECT_EQ(numbersOf(byBitmap), numbersOf(byList));
+  }
+  Quads quads = quadsOf(Colors(16, FREE));
+  TestBitmap bitmap(image, 24);
+  ASSERT_EQ(convert(bitmap, bitmap, 8, CRSB_OPTIMIZED, &quads), STATUS_OK);
+  EXPECT_EQ(entriesOf(bitmap), colors);
+  EXPECT_EQ(shownColors(bitmap), image);
 }
 
 TEST(BitmapConversion, SystemColorsStayAtBothEndsOfAPaletteScreen) {

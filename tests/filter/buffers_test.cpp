@@ -102,6 +102,30 @@ TEST(Buffers, EachAvi1FieldIsAPaddedStreamThatKnowsItsSize) {
   EXPECT_EQ((BufferLoad{9, 7, 24}.picture(unsized)), picture);
 }
 
+// The caller's row-table bits place the first field, and the second goes one row further than each of its rows.
+TEST(Buffers, TheSecondFieldFollowsTheFirstWhereverTheCallerPutsIt) {
+  for (const auto& [width, height] : {std::pair{4, 6}, {320, 480}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    const Picture picture = noisePicture(width, height, 8);
+    const Blob frame = exact(picture, AVI1_FRAME).stream();
+    for (const int32_t rows : {height, -height}) {
+      Picture untouched;
+      EXPECT_EQ((BufferLoad{width, rows, 8, FMT_DETECT, nullptr, ROWTAB_ODD_FIRST}.run(frame, untouched)),
+                ERR_BAD_DIMENSIONS);
+      EXPECT_EQ(untouched, Picture(width, height, 8)) << "the first field was written";
+    }
+
+    const Picture below = BufferLoad{width, height + 1, 8, FMT_DETECT, nullptr, ROWTAB_ODD_FIRST}.picture(frame);
+    EXPECT_EQ(rowsOf(below, 0, height + 1), Picture(width, 1, 8));
+    EXPECT_EQ(rowsOf(below, 1, 1), picture);
+    EXPECT_EQ((BufferLoad{width, -height - 1, 8, FMT_DETECT, nullptr, ROWTAB_ODD_FIRST}.picture(frame)),
+              flipped(below));
+    EXPECT_EQ(
+        (BufferLoad{width, height + 1, 8, FMT_DETECT, nullptr, ROWTAB_ODD_FIRST | ROWTAB_BOTTOM_UP}.picture(frame)),
+        flipped(below));
+  }
+}
+
 TEST(Buffers, TheSecondFieldIsCheckedLikeTheFirst) {
   const auto fieldOf = [](const Picture& picture, int field) {
     const Blob frame = exact(picture, AVI1_FRAME).stream();

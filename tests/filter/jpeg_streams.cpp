@@ -97,6 +97,16 @@ std::vector<size_t> markerPlaces(const Blob& stream, uint8_t code) {
   return places;
 }
 
+Blob inserted(Blob stream, size_t at, const Blob& bytes) {
+  stream.insert(stream.begin() + static_cast<ptrdiff_t>(at), bytes.begin(), bytes.end());
+  return stream;
+}
+
+Blob erased(Blob stream, size_t from, size_t to) {
+  stream.erase(stream.begin() + static_cast<ptrdiff_t>(from), stream.begin() + static_cast<ptrdiff_t>(to));
+  return stream;
+}
+
 Blob losslessStream(const Picture& picture, const LosslessCoding& coding) {
   const bool color = picture.bits == 24;
   Blob categories(17);

@@ -27,6 +27,10 @@ Blob codedBits(const std::string& text);
 // Where the segments with the given code begin. The stream must hold no thumbnail.
 std::vector<size_t> markerPlaces(const Blob& stream, uint8_t code);
 
+// For damaging a stream.
+Blob inserted(Blob stream, size_t at, const Blob& bytes);
+Blob erased(Blob stream, size_t from, size_t to);
+
 struct LosslessCoding {
   int predictor = 1;
   int pointTransform = 0;

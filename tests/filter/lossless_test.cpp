@@ -57,6 +57,51 @@ TEST(Lossless, TwelveBitsCanBeDeliveredInWords) {
   for (int i = 0; i < 15; ++i) EXPECT_EQ(words.sample(i % 5, i / 5), packed.sample(i % 5, i / 5));
 }
 
+// Each row is an interval of its own, so a row that is lost is grey, and those around it are exact.
+TEST(Lossless, DamagedRestartMarkersLeaveEachRowInItsPlace) {
+  const Picture picture = noisePicture(9, 8, 8);
+  const Blob file = losslessStream(picture, {.predictor = 4, .restartRows = 1});
+  const size_t end = markerPlaces(file, MKR_RST0 + 3)[0], start = markerPlaces(file, MKR_RST0 + 2)[0] + 2;  // Of row 3.
+  const auto withRows = [&](std::initializer_list<std::pair<int, int>> rows) {
+    Picture changed = picture;
+    for (const auto& [row, from] : rows) {
+      for (int x = 0; x < picture.width; ++x) changed.setSample(x, row, from < 0 ? 128 : picture.sample(x, from));
+    }
+    return changed;
+  };
+  const struct {
+    const char* name;
+    Blob file;
+    Picture picture;
+  } cases[] = {
+      {"a lost marker", erased(file, end, end + 2), picture},
+      {"a repeated marker", inserted(file, end, {0xFF, file[end + 1]}), picture},
+      {"an empty interval", erased(file, start, end), withRows({{3, -1}})},
+      {"a lost interval with its marker", erased(file, start, end + 2), withRows({{3, 4}, {4, -1}})},
+      {"a comment behind a marker", inserted(file, end + 2, segment(MKR_COM, blobOf("odd"))), picture},
+  };
+  for (const auto& [name, damaged, expected] : cases) EXPECT_EQ(loadPicture(damaged), expected) << name;
+}
+
+// The samples that the data no longer reaches take the value that prediction starts from, not those above them.
+TEST(Lossless, ACutRowEndsInTheInitialValue) {
+  const Picture picture = noisePicture(40, 30, 8);
+  const Blob file = losslessStream(picture, {});
+  const Loaded loaded = loadFile(Blob(file.begin(), file.begin() + static_cast<ptrdiff_t>(file.size() * 3 / 5)));
+  ASSERT_GT(loaded.status, 0);
+  const int rows = loaded.deliveries.back().firstRow + loaded.deliveries.back().rowCount;
+  int neither = 0, initial = 0;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int sample = loaded.picture.sample(x, y);
+      initial += sample == 128;
+      neither += sample != 128 && sample != picture.sample(x, y);
+    }
+  }
+  EXPECT_LE(neither, 2);
+  EXPECT_GT(initial, 0);
+}
+
 TEST(Lossless, WhatTheDecoderCannotRepresentIsRefusedAtTheStart) {
   const Blob three{0x11, 0x11, 0x11};
   const struct {

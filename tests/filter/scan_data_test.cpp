@@ -33,6 +33,8 @@ TEST(ScanData, MarkersAreReadWhenTheyAreDueAndOnlyThen) {
   const Blob everyOne = joined({TABLES, restartInterval(1)});
   const Blob everyTwo = joined({TABLES, restartInterval(2)});
   const Blob twice8 = codedBits(UP_8 + UP_8), twice12 = codedBits(UP_12 + UP_12);
+  const Blob up8 = codedBits(UP_8), up12 = codedBits(UP_12), comment = segment(MKR_COM, blobOf("odd"));
+  const auto intervals = [&](std::initializer_list<Blob> pieces) { return column(everyOne, joined(pieces)); };
   const Blob longCodes =
       huffmanTable(0x00, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 4});
   const std::string longUp8 = "1111111111110 1000 0 ";
@@ -57,6 +59,19 @@ TEST(ScanData, MarkersAreReadWhenTheyAreDueAndOnlyThen) {
       {"a new interval",
        column(everyTwo, joined({twice8, restartInterval(1), rst(0), codedBits(UP_12), rst(1), codedBits(UP_8)})),
        {8, 16, 12, 8}},
+      {"a lost marker", intervals({up8, rst(0), up12, up8, rst(2), up12}), {8, 12, 8, 12}},
+      {"two markers lost in a row", intervals({up8, rst(0), up12, up8, up12, rst(3), up8}), {8, 12, 8, 0}},
+      {"a repeated marker", intervals({up8, rst(0), rst(0), up12, rst(1), up8, rst(2), up12}), {8, 12, 8, 12}},
+      {"an empty interval", intervals({up8, rst(0), up12, rst(1), rst(2), up12}), {8, 12, 0, 12}},
+      {"a lost interval with its marker", intervals({up8, rst(0), up12, rst(2), up12}), {8, 12, 0, 12}},
+      {"a marker with a number that has passed",
+       intervals({up8, rst(0), up12, rst(0), up8, rst(2), up12}),
+       {8, 12, 8, 12}},
+      {"a comment behind a marker", intervals({up8, rst(0), comment, up12, rst(1), up8, rst(2), up12}), {8, 12, 8, 12}},
+      {"tables behind a marker",
+       intervals({up8, rst(0), flatQuantTable(8), up12, rst(1), up8, rst(2), up12}),
+       {8, 12, 8, 12}},
+      {"a comment in place of a marker", intervals({up8, rst(0), up12, comment, up8, rst(2), up12}), {8, 12, 8, 12}},
       {"a new frame of another size",
        column(TABLES, joined({twice8, marker(MKR_SOI), frameHeader(MKR_SOF0, 4000, 4000), flatQuantTable(16),
                               scanHeader(), twice8})),

@@ -1,6 +1,9 @@
 // Sequential, progressive and lossless scans against independent programs, in both directions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <numeric>
+
 #include "codec/markers/markers.h"
 #include "filter/codec_runs.h"
 #include "filter/jpeg_streams.h"
@@ -47,6 +50,43 @@ Blob savedWithRestarts(const Picture& picture, int factor, int passes, int inter
   return encoding.file;
 }
 
+// What djpeg makes of a damaged file. It warns, and then exits with 2.
+Picture djpegDespiteWarnings(const Blob& file) {
+  const TempDir folder;
+  writeFile(folder / "in", file);
+  const int status = folder.run("djpeg -nosmooth in > out").status;
+  EXPECT_TRUE(status == 0 || status == 2) << status;
+  return fromPnm(readFile(folder / "out"));
+}
+
+// The rows of units, `height` pixels each, in which a sample is more than `levels` from the same sample in `sound`.
+int rowsUnlike(const Picture& picture, const Picture& sound, int height, int levels = 3) {
+  int rows = 0;
+  for (int top = 0; top < picture.height; top += height) {
+    bool unlike = false;
+    for (int y = top; y < std::min(top + height, picture.height); ++y) {
+      for (int x = 0; x < picture.samplesPerRow(); ++x)
+        unlike |= std::abs(picture.sample(x, y) - sound.sample(x, y)) > levels;
+    }
+    rows += unlike;
+  }
+  return rows;
+}
+
+// Where the restart markers of one scan begin, in the order of the data.
+std::vector<size_t> restartMarkers(const Blob& file, size_t scan) {
+  const std::vector<size_t> scans = markerPlaces(file, MKR_SOS);
+  const size_t end = scan + 1 < scans.size() ? scans[scan + 1] : file.size();
+  std::vector<size_t> places;
+  for (int code = MKR_RST0; code <= MKR_RST7; ++code) {
+    for (const size_t place : markerPlaces(file, static_cast<uint8_t>(code))) {
+      if (place > scans[scan] && place < end) places.push_back(place);
+    }
+  }
+  std::ranges::sort(places);
+  return places;
+}
+
 // The bodies of all segments of one kind, however the writer has spread its tables over them.
 Blob bodiesOf(const Blob& file, uint8_t code) {
   Blob bodies;
@@ -88,6 +128,74 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
   }
   EXPECT_EQ(fromPnm(through("jpeg -c in out", savedWithRestarts(picture, QF_LOSSLESS, 0, 2 * picture.width))), picture);
   EXPECT_EQ(loadPicture(savedWithRestarts(picture, QF_LOSSLESS, 0, 50)), picture);
+}
+
+// Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
+// djpeg loses, and never more than the two intervals around it.
+TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
+  Blob stray(40);
+  std::iota(stray.begin(), stray.end(), 1);
+  const struct {
+    const char* name;
+    std::function<Blob(const Blob& file, size_t start, size_t marker)> damage;
+  } damages[] = {
+      {"a lost marker", [](const Blob& file, size_t, size_t marker) { return erased(file, marker, marker + 2); }},
+      {"a repeated marker",
+       [](const Blob& file, size_t, size_t marker) {
+         return inserted(file, marker, {0xFF, file[marker + 1]});
+       }},
+      {"an empty interval", [](const Blob& file, size_t start, size_t marker) { return erased(file, start, marker); }},
+      {"a lost interval with its marker",
+       [](const Blob& file, size_t start, size_t marker) { return erased(file, start, marker + 2); }},
+      {"a comment behind a marker",
+       [](const Blob& file, size_t, size_t marker) {
+         return inserted(file, marker + 2, segment(MKR_COM, blobOf("odd")));
+       }},
+      {"tables behind a marker",
+       [](const Blob& file, size_t, size_t marker) { return inserted(file, marker + 2, flatQuantTable(1, 3)); }},
+      {"stray bytes before a marker",
+       [&](const Blob& file, size_t, size_t marker) { return inserted(file, marker, stray); }},
+  };
+  const struct {
+    const char* coding;
+    size_t scan;
+  } codings[] = {{"cjpeg -sample 2x2 -restart 1B", 0},
+                 {"cjpeg -sample 2x2 -restart 1", 0},
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 0},
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 1}};
+  for (const auto& [coding, scan] : codings) {
+    const Blob file = through(coding + std::string(" in > out"), photograph());
+    const std::vector<size_t> markers = restartMarkers(file, scan);
+    const size_t middle = markers.size() / 2;
+    const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
+    for (const auto& [name, damage] : damages) {
+      SCOPED_TRACE(testing::Message() << coding << ", scan " << scan << ": " << name);
+      const Blob damaged = damage(file, markers[middle - 1] + 2, markers[middle]);
+      const int theirRows = rowsUnlike(djpegDespiteWarnings(damaged), theirs, 16);
+      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), std::min(theirRows, 2));
+    }
+  }
+}
+
+// Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.
+TEST(ScansWithTools, ACutFileEndsAsItDoesInDjpeg) {
+  const auto firstRows = [](const Picture& picture, int rows) {
+    Picture top(picture.width, rows, picture.bits);
+    std::copy_n(picture.pixels.begin(), top.pixels.size(), top.pixels.begin());
+    return top;
+  };
+  for (const char* coding : {"cjpeg -sample 2x2 in > out", "cjpeg -sample 2x2 -restart 1 in > out"}) {
+    const Blob file = through(coding, photograph());
+    for (const double part : {0.3, 0.61, 0.9}) {
+      SCOPED_TRACE(testing::Message() << coding << ", cut at " << part);
+      const Blob cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(part * static_cast<double>(file.size())));
+      const Loaded loaded = loadFile(cut);
+      ASSERT_GT(loaded.status, 0);
+      const int rows = loaded.deliveries.back().firstRow + loaded.deliveries.back().rowCount;
+      EXPECT_LT(rows, loaded.picture.height);
+      EXPECT_EQ(rowsUnlike(firstRows(loaded.picture, rows), firstRows(djpegDespiteWarnings(cut), rows), 1, 6), 0);
+    }
+  }
 }
 
 TEST(ScansWithTools, EveryScriptDecodesElsewhereAsOurSequentialFileDoes) {

@@ -104,6 +104,11 @@ TEST(Stamp, UnfitStampsAreRefusedBeforeTheFileIsOpened) {
       {FMT_KELM, 3, 147, 148, 24, STATUS_OK},
       {FMT_KELM, 0, 255, 255, 24, STATUS_OK},
       {FMT_KELM, 0, 256, 1, 8, ERR_STAMP_TOO_LARGE},
+      {FMT_TIFF_KELM, 0, 147, 148, 24, STATUS_OK},  // the header inside TIFF has a 16-bit offset too
+      {FMT_TIFF_KELM, 0, 148, 148, 24, ERR_STAMP_TOO_LARGE},
+      {FMT_TIFF_KELM, 0, 200, 209, 24, ERR_STAMP_TOO_LARGE},
+      {FMT_TIFF_KELM, 0, 254, 254, 8, STATUS_OK},  // 65,301 bytes with both headers and the palette
+      {FMT_TIFF_KELM, 0, 255, 254, 8, ERR_STAMP_TOO_LARGE},
       {FMT_JPEG_444, 0, 4, 4, 4, ERR_BAD_ARGUMENT},
   };
   for (const auto& item : cases) {
@@ -114,6 +119,23 @@ TEST(Stamp, UnfitStampsAreRefusedBeforeTheFileIsOpened) {
     EXPECT_EQ(files.exists("file"), item.expected == STATUS_OK);
     if (item.expected == STATUS_OK) {
       EXPECT_EQ(savedAndRead(stamp, item.format, item.passes)->height, item.height);
+    }
+  }
+}
+
+TEST(Stamp, AnUnfitStampLeavesATiffFileAlone) {
+  TestBitmap small(2, 2, 24);
+  TestBitmap large(148, 148, 24);
+  MemoryFiles files;
+  ASSERT_EQ(StampedSave(FMT_TIFF_KELM, small).run(files, "file"), STATUS_OK);
+  const Blob before = files["file"];
+  for (const uint32_t flags : std::initializer_list<uint32_t>{0, PAGEF_INSERT, PAGEF_REPLACE}) {
+    for (const int32_t page : {1, 2}) {  // the first without a flag would start the file anew
+      StampedSave save(FMT_TIFF_KELM, large);
+      save.request.saveFlags2 = flags;
+      save.request.pageInfo.page = page;
+      EXPECT_EQ(save.run(files, "file"), ERR_STAMP_TOO_LARGE) << flags << ' ' << page;
+      EXPECT_EQ(files["file"], before) << flags << ' ' << page;
     }
   }
 }

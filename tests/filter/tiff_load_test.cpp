@@ -349,9 +349,45 @@ TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
   tiff.linkTo(tiff.addData({0xFF, 0xFF}));
   EXPECT_EQ(loadFile(tiff.bytes, {.pageNumber = 3}).picture, pictures[2]) << "a chain that breaks off";
   EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
+}
 
-  tiff.linkTo(offsets[0]);
-  for (const int32_t page : {1, 4, -1}) EXPECT_EQ(describe(tiff.bytes, {.pageNumber = page}).status, ERR_INVALID_FILE);
+// A chain that comes back to a page it has passed has the pages before it does so: each loads, and none beyond them.
+TEST_P(TiffLoad, AChainThatLoopsHasThePagesBeforeItComesBack) {
+  std::vector<Picture> pictures;
+  Numbers offsets;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    const Jpeg jpeg = jpegOf(FMT_JPEG_444, 24, seed);
+    pictures.push_back(jpeg.picture);
+    offsets.push_back(tiff.addPage(stripsOf({jpeg.file})));
+  }
+  for (const size_t back : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "the last page leads to page " << back + 1);
+    tiff.linkTo(offsets[back]);
+    const Loaded described = describe(tiff.bytes);
+    EXPECT_EQ(described.status, STATUS_OK);
+    EXPECT_EQ(described.info.pageCount, 3);
+    for (const int32_t page : {0, 1, 2, 3, -1}) {
+      const size_t index = page == -1 ? 2 : std::max(page, 1) - 1;
+      const Loaded loaded = loadFile(tiff.bytes, {.pageNumber = page});
+      EXPECT_EQ(loaded.status, STATUS_COMPLETE) << page;
+      EXPECT_EQ(loaded.picture, pictures[index]) << page;
+      EXPECT_EQ(loaded.info.pageNumber, int32_t(index) + 1) << page;
+      EXPECT_EQ(loaded.info.pageCount, 3) << page;
+      EXPECT_EQ(loaded.info.ifdOffset, offsets[index]) << page;
+    }
+    for (const int32_t page : {4, 9, -2}) {
+      EXPECT_EQ(describe(tiff.bytes, {.pageNumber = page}).status, ERR_PAGE_NOT_FOUND) << page;
+      const LoadHooks beyond{.adjust = [&](LoadRequest& request) { request.options.pageNumber = page; }};
+      EXPECT_EQ(loadFile(tiff.bytes, {}, beyond).status, ERR_PAGE_NOT_FOUND) << page;
+    }
+    // From the second directory on, only a chain back to the first has three pages.
+    const LoadOptions third{.flags = LOADF_IFD_OFFSET, .pageNumber = 3, .ifdOffset = offsets[1]};
+    if (back == 0) {
+      EXPECT_EQ(loadPicture(tiff.bytes, third), pictures[0]);
+    } else {
+      EXPECT_EQ(loadFile(tiff.bytes, third).status, ERR_PAGE_NOT_FOUND);
+    }
+  }
 }
 
 TEST_P(TiffLoad, RefusesWhatItCannotDecode) {

@@ -272,6 +272,9 @@ TEST(Dib, RefusesWhatItCannotHoldOrDecode) {
       {{1, 1, 48, BI_RGB, Blob(8)}, ERR_UNSUPPORTED},
       {{24, 1, 16, fourCc("YUY2"), Blob(48)}, ERR_UNSUPPORTED},
       {{1, 1, 24, fourCc("MJPG"), Blob(4)}, ERR_UNSUPPORTED},
+      // What a DIB is counts before whether its colour table fits.
+      {{1, 1, 8, 7, Blob(900)}, ERR_UNSUPPORTED},
+      {{1, 1, 4, BI_BITFIELDS, Blob(20)}, ERR_UNSUPPORTED},
   };
   for (const auto& [dib, status] : cases) {
     for (const bool shared : {false, true}) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "support/files.h"
+#include "support/tiff_files.h"
 
 namespace zokap {
 namespace {
@@ -79,6 +80,27 @@ TEST_F(Commands, PagesAreAddedChangedAndDeleted) {
   zokap("load book.tif 1.pgm");
   zokap("load book.tif 2.ppm --page 2");
   EXPECT_TRUE(same("grey.pgm", "1.pgm") && same("color.ppm", "2.ppm"));
+}
+
+TEST_F(Commands, AChainOfPagesThatLoopsIsDescribedAndLoaded) {
+  const std::string lossless = " book.tif --format tiff-jpeg-444 --quality 0";
+  zokap("save grey.pgm" + lossless);
+  zokap("save color.ppm" + lossless + " --page 2");
+  Blob file = test::readFile(dir / "book.tif");
+  ASSERT_EQ(file[0], 'I');
+  const std::vector<test::TiffDirectory> pages = test::tiffPages(file);
+  ASSERT_EQ(pages.size(), 2U);
+  const size_t link = pages[1].offset + 2 + 12 * pages[1].tags.size();
+  for (size_t i = 0; i < 4; ++i) file.at(link + i) = uint8_t(pages[0].offset >> 8 * i);  // back to the first page
+  test::writeFile(dir / "book.tif", file);
+
+  EXPECT_THAT(zokap("info book.tif"), HasSubstr("pages: 2\n"));
+  zokap("load book.tif 1.pgm");
+  zokap("load book.tif 2.ppm --page 2");
+  EXPECT_TRUE(same("grey.pgm", "1.pgm") && same("color.ppm", "2.ppm"));
+  const auto beyond = attempt("load book.tif 3.ppm --page 3");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_THAT(beyond.err, HasSubstr("book.tif: ERR_PAGE_NOT_FOUND: "));
 }
 
 TEST_F(Commands, ThumbnailsAndCommentsTravelWithASave) {

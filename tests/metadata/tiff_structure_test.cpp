@@ -1,6 +1,8 @@
 // Opening TIFF structures, walking their chains, and converting and writing entries.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "metadata/tiff/orientation.h"
 #include "metadata/tiff/pages.h"
 #include "metadata/tiff/value_writer.h"
@@ -70,10 +72,48 @@ TEST_F(TiffStructure, WalksStopAtTheEndAndAtTheFirstRepeat) {
         uint32_t page = wanted;
         ASSERT_EQ(tifOpenHeader(file), STATUS_OK);
         const bool repeats = loopTo != 0 && wanted > length;
+        uint32_t count = wanted;
+        EXPECT_EQ(tifCountPages(file, count), STATUS_OK);
+        EXPECT_EQ(count, std::clamp(wanted, 1U, length));
         ASSERT_EQ(tifSeekPage(file, page), repeats ? ERR_INVALID_FILE : STATUS_OK);
         if (repeats) continue;
         EXPECT_EQ(page, std::clamp(wanted, 1U, length));
         EXPECT_EQ(file.ifdOffset, offsets[page]);
+      }
+    }
+  }
+}
+
+// Long enough chains that the loop is noticed laps after the first repeat, with offsets that rise and fall: a reader's
+// walk ends on the directory before that repeat.
+TEST(ChainWalk, AReaderStopsBeforeTheFirstRepeat) {
+  struct Cursor {
+    const std::map<uint32_t, uint32_t>* next;
+    uint32_t ifdOffset;
+  };
+  const auto advance = [](Cursor& cursor, bool& moved) {
+    const uint32_t next = cursor.next->at(cursor.ifdOffset);
+    moved = next != 0;
+    if (moved) cursor.ifdOffset = next;
+    return STATUS_OK;
+  };
+  constexpr uint32_t LONGEST = 70;
+  Numbers offsets = {0};
+  for (uint32_t i = 1; i <= LONGEST; ++i) offsets.push_back(8 + (i * 37 % 101) * 12);
+  for (uint32_t length = 1; length <= LONGEST; ++length) {
+    for (uint32_t loopTo = 0; loopTo <= length; ++loopTo) {
+      std::map<uint32_t, uint32_t> next;
+      for (uint32_t i = 1; i < length; ++i) next[offsets[i]] = offsets[i + 1];
+      next[offsets[length]] = offsets[loopTo];
+      for (const uint32_t wanted : {0U, length - 1, length, length + 1, 2 * length + 3, TIFF_LAST_PAGE}) {
+        SCOPED_TRACE(testing::Message() << length << " pages, loop to " << loopTo << ", page " << wanted);
+        Cursor cursor{&next, offsets[1]};
+        uint32_t page = wanted;
+        bool looped = false;
+        ASSERT_EQ(tifWalkChainBeforeRepeat(cursor, page, advance, looped), STATUS_OK);
+        EXPECT_EQ(page, std::clamp(wanted, 1U, length));
+        EXPECT_EQ(cursor.ifdOffset, offsets[page]);
+        EXPECT_EQ(looped, loopTo != 0 && wanted > length);
       }
     }
   }

@@ -98,13 +98,12 @@ Status bmpResizePacked(BitmapRecord* bitmap, int32_t height) {
   for (uint32_t row = rows; row < bmpHeight(bitmap); ++row) {
     if (const uint32_t offset = table->entries()[row].offset) sheapRelease(table->subHeap, offset);
   }
-  if (PackedRowTable* resized = resizeTable(table, bmpHeight(bitmap), rows)) {
-    bitmap->data = resized;
-  } else if (height > bitmap->height) {
-    return ERR_NO_MEMORY;  // a table that cannot shrink merely stays too large
-  }
+  PackedRowTable* resized = resizeTable(table, bmpHeight(bitmap), rows);
+  if (!resized && height > bitmap->height) return ERR_NO_MEMORY;
+  // The rows cut off are released already, so the new height holds even when the table cannot shrink.
+  if (resized) bitmap->data = resized;
   bitmap->height = height;
-  return STATUS_OK;
+  return resized ? STATUS_OK : ERR_NO_MEMORY;
 }
 
 Status packDataSize(BitmapRecord* bitmap) {

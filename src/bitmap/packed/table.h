@@ -45,6 +45,7 @@ Status packStoreRuns(BitmapRecord* bitmap, PackedRowEntry* entry, RunList runs);
 
 [[nodiscard]] bool packCreateTable(BitmapRecord* bitmap);
 void packFreeTable(BitmapRecord* bitmap);
+// When a smaller table cannot be had, ERR_NO_MEMORY, though the height is the new one: the rows cut off are gone.
 Status bmpResizePacked(BitmapRecord* bitmap, int32_t height);
 
 // Sets `dataSize` to its other meaning: the number of runs in all rows.

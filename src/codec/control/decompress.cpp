@@ -103,7 +103,9 @@ Status startTile(CodecContext& ctx, const TileBand& band) {
 int32_t decodingStep(const CodecContext& ctx) { return ctx.has(CCF_LOSSLESS) ? 1 : ctx.format.unitWidth; }
 
 // Units below the region, and so those below the image, are not decoded at all. Nor are those right of the image in
-// the last row of units of a tile that is decoded, since nothing of the tile that follows them is wanted.
+// the last row of units of a tile that is decoded, since nothing of the tile that follows them is wanted. The band's
+// rows that the data no longer reaches are filled as its missing units are, so that no strip shows the rows of the one
+// before; only their part in the image, since nothing more is read.
 Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host) {
   const Area& area = band.area;
   const int32_t bottom = std::min(area.bottom, ctx.region.area.bottom);
@@ -113,8 +115,9 @@ Status decodeBand(CodecContext& ctx, const TileBand& band, const StripRows& host
   const int32_t tileEnd = std::min({band.tileArea.bottom, ctx.image.imageHeight, ctx.region.area.bottom});
   const int32_t step = decodingStep(ctx);
   const int32_t lastWidth = std::min(divideUp(area.width(), step) * step, band.codedWidth);
-  for (int32_t top = area.top; top < bottom && !scanDataEnded(ctx); top += unitHeight) {
-    ctx.strips.chunkWidth = top + unitHeight < tileEnd ? band.codedWidth : lastWidth;
+  for (int32_t top = area.top; top < bottom; top += unitHeight) {
+    const bool readsOn = top + unitHeight < tileEnd && !scanDataEnded(ctx);
+    ctx.strips.chunkWidth = readsOn ? band.codedWidth : lastWidth;
     TRY(decodeUnitRow(ctx, {area.left, top, area.right, std::min(top + unitHeight, bottom)}, host));
   }
   return STATUS_CONTINUE;

@@ -72,13 +72,11 @@ Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
   Decoder& decoder = *ctx.coder.decoder;
   const int mcuWidth = ctx.format.unitWidth;
   const int mcusPerRun = ctx.format.blocks.sampling.mcusPerRun();
-  for (int mcusLeft = ctx.strips.chunkWidth / mcuWidth; mcusLeft > 0 && !ctx.coder.earlyEnd; mcusLeft -= mcusPerRun) {
+  for (int mcusLeft = ctx.strips.chunkWidth / mcuWidth; mcusLeft > 0; mcusLeft -= mcusPerRun) {
     const int count = std::min(mcusLeft, mcusPerRun);
-    int reached = 0;
     decoder.sequential.beginRun(count);
-    TRY(cdcDecodeUnits(ctx, count, reached,
-                       [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
-    decoder.pixels.decode(decoder.sequential.run(reached), output);
+    TRY(cdcDecodeUnits(ctx, count, [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
+    decoder.pixels.decode(decoder.sequential.run(count), output);
     output.firstColumn += count * mcuWidth;
   }
   return STATUS_CONTINUE;
@@ -88,8 +86,7 @@ Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   const int row = decoder.mcuRow++;
   TRY(decoder.store.forEachLine(decoder.scan.header, row, [&](const UnitLine& line) {
-    int reached = 0;
-    return cdcDecodeUnits(ctx, line.unitCount(), reached,
+    return cdcDecodeUnits(ctx, line.unitCount(),
                           [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
   }));
   if (ctx.display.displayPasses) cdcOutputCoefficients(ctx, row, output);
@@ -121,6 +118,7 @@ Status cdcStartBitReader(CodecContext& ctx) {
   if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
+  decoder.interval = {};
   cdcBeginInterval(ctx);
   return STATUS_CONTINUE;
 }

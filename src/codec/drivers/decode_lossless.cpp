@@ -25,11 +25,18 @@ class RowPredictor {
     cdcUndoPrediction(rows_, pixels, firstOfInterval_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
   }
 
+  // Pixels that the data does not reach take the value that prediction starts from.
+  void fill(UnitRange pixels) const {
+    std::fill(rows_.current + pixels.first * rows_.componentCount, rows_.current + pixels.end * rows_.componentCount,
+              initialValue());
+  }
+
  private:
+  uint16_t initialValue() const { return static_cast<uint16_t>(1 << (ctx_.frame.precision - ctx_.scan.al - 1)); }
+
   void undoWithoutLeft(int pixel, bool afresh) const {
-    const int losslessInitial = 1 << (ctx_.frame.precision - ctx_.scan.al - 1);
     for (int i = pixel * rows_.componentCount; i < (pixel + 1) * rows_.componentCount; ++i) {
-      rows_.current[i] = (rows_.current[i] + (afresh ? losslessInitial : rows_.above[i])) & rows_.sampleMask;
+      rows_.current[i] = (rows_.current[i] + (afresh ? initialValue() : rows_.above[i])) & rows_.sampleMask;
     }
   }
 
@@ -73,17 +80,20 @@ Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
   // Samples right of the image are still decoded, as the data runs through them, but not restored: no sample inside
   // the image is predicted from them.
   const int visible = std::min(ctx.strips.chunkWidth, ctx.image.imageWidth);
-  int reached = 0;
-  TRY(cdcDecodeUnits(ctx, ctx.strips.chunkWidth, reached, [&](UnitRange pixels) {
-    pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
-    if (pixels.first < visible) predictor.undo({pixels.first, std::min(pixels.end, visible)}, decoder.interval.fresh);
-    return pixels.end;
-  }));
+  TRY(cdcDecodeUnits(
+      ctx, ctx.strips.chunkWidth,
+      [&](UnitRange pixels) {
+        pixels.end = hufDecodeLosslessRun(decoder.scan, decoder.currentRow.data(), pixels);
+        if (pixels.first < visible)
+          predictor.undo({pixels.first, std::min(pixels.end, visible)}, decoder.interval.fresh);
+        return pixels.end;
+      },
+      [&](UnitRange pixels) { predictor.fill(pixels); }));
 
   const PixelCode code = ctx.format.blocks.pixelCode;
   if (output.rowCount > 0) {
-    smpStoreLosslessRow(output.start(0, code), decoder.currentRow.data(), std::min(reached, output.columns()), code,
-                        ctx.scan.al);
+    smpStoreLosslessRow(output.start(0, code), decoder.currentRow.data(),
+                        std::min(output.columns(), ctx.strips.tileWidth), code, ctx.scan.al);
   }
   std::swap(decoder.currentRow, decoder.aboveRow);
   return STATUS_CONTINUE;

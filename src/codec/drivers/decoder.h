@@ -14,9 +14,13 @@
 namespace zokap {
 
 struct RestartInterval {
-  int restartSpan = 0;   // Units in an interval; 0 when the scan is one interval.
-  int restartIndex = 0;  // Those of them that are done.
-  bool fresh = true;     // No unit has been decoded since the scan began or a restart marker was read.
+  int restartSpan = 0;       // Units in an interval; 0 when the scan is one interval.
+  int restartIndex = 0;      // Those of them that are done.
+  bool fresh = true;         // No unit has been decoded since the scan began or a restart marker was read.
+  int ending = 0;            // The number of the restart marker that ends the interval.
+  int missing = 0;           // Intervals, from this one on, whose data has been lost: their units are skipped.
+  bool markersSeen = false;  // The scan has restart markers, so each interval should end in one.
+  bool guessed = false;      // The interval stands where a lost marker, or one whose number ran ahead, has put it.
 };
 
 struct Decoder {
@@ -39,36 +43,49 @@ struct Decoder {
   HeapArray<uint16_t> aboveRow;
 };
 
-// Reads markers until more coded data follows one, or else sets `earlyEnd`.
+// Reads markers until more coded data follows one, or else sets `earlyEnd`. In a scan, a restart marker waits for the
+// end of its interval, and the header of the next progressive scan sets `newScan` and waits to be read.
 Status mkrReadInScan(CodecContext& ctx);
 
 // Begins a restart interval at the input's position.
 void cdcBeginInterval(CodecContext& ctx);
 
 // Reads the markers that are due before the next unit. Afterwards the data can only have run out in a damaged
-// interval, or with `earlyEnd` or `newScan` set.
+// interval, or with `earlyEnd` or `newScan` set, or the units belong to an interval whose data is lost.
 Status cdcHandleRestart(CodecContext& ctx);
 
 // Whether the bits before the next marker can hold no further unit.
 bool cdcHasRunOut(Decoder& decoder);
 
-// Walks over `count` units and tells how many of them the scan reached. `decode` takes a range of units and answers
-// the first that it left. What a damaged interval lacks is skipped, so that the following ones keep their places.
-template <class Decode>
-Status cdcDecodeUnits(CodecContext& ctx, int count, int& reached, Decode decode) {
+// Leaves the units that the data does not reach as they are.
+struct LeaveUnits {
+  void operator()(UnitRange /*units*/) const {}
+};
+
+// Walks over `count` units. `decode` takes a range of units and answers the first that it left. What the data lacks is
+// handed to `skip`, so that the units that follow keep their places: the rest of a damaged interval, the intervals that
+// its marker's number says are lost, and all the units after an early end.
+template <class Decode, class Skip = LeaveUnits>
+Status cdcDecodeUnits(CodecContext& ctx, int count, Decode decode, Skip skip = {}) {
   Decoder& decoder = *ctx.coder.decoder;
   RestartInterval& interval = decoder.interval;
-  for (reached = 0; reached < count;) {
+  int reached = 0;
+  while (reached < count) {
     TRY(cdcHandleRestart(ctx));
     if (ctx.coder.earlyEnd || ctx.coder.newScan) break;
     const bool restarts = interval.restartSpan > 0;
     int end = restarts ? std::min(count, reached + interval.restartSpan - interval.restartIndex) : count;
-    if (!cdcHasRunOut(decoder)) end = decode(UnitRange{reached, end});
+    if (interval.missing == 0 && !cdcHasRunOut(decoder)) {
+      end = decode(UnitRange{reached, end});
+      interval.fresh = false;
+    } else {
+      skip(UnitRange{reached, end});
+    }
     TRY(decoder.scan.reader.status());
     if (restarts) interval.restartIndex += end - reached;
-    interval.fresh = false;
     reached = end;
   }
+  if (reached < count) skip(UnitRange{reached, count});
   return STATUS_CONTINUE;
 }
 

@@ -7,21 +7,73 @@
 namespace zokap {
 namespace {
 
+constexpr int RESTART_MARKERS = MKR_RST7 - MKR_RST0 + 1;
+
+// T.81 numbers the restart markers so that the data behind one finds its interval even where markers are lost. That
+// interval is the nearest to the due one that has the marker's number: up to this many ahead, or up to
+// RESTART_MARKERS - 1 - MOST_AHEAD behind.
+constexpr int MOST_AHEAD = RESTART_MARKERS / 2 - 1;
+
 bool endsImage(int marker) { return marker == MKR_EOI || marker == BitReader::NO_MARKER; }
 
-// Stray bytes may stand between a completed interval and its marker. Where none is in sight, though, the writer has
-// left the marker out, and the data simply goes on.
+// A progressive scan ends at a marker that changes what the host is told, which waits until this scan's rows have been
+// delivered. Other segments are read where they stand.
+bool beginsScanHeader(int marker) { return marker == MKR_SOS || marker == MKR_SOI || isFrameMarker(marker); }
+
+int restartMarker(int number) { return MKR_RST0 + (number + RESTART_MARKERS) % RESTART_MARKERS; }
+
+// Within an interval, a marker of another kind is due once the data has run out. Behind a fresh interval, whatever
+// marker follows at once. At the end of an interval, one that the reader has met, as only padding or fill bytes stand
+// before it (T.81 B.1.1.2); or else the restart marker that is due, behind bytes that its number shows to be stray.
 bool markerIsDue(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
   const int bitsValid = reader.bitsValid();
   if (bitsValid >= 8 * BitReader::LOOKAHEAD) return false;
 
-  const auto [span, index, fresh] = decoder.interval;
-  const bool restartFollows = isRestartMarker(reader.marker());
-  if (index == 0) return cdcHasRunOut(decoder);
-  if (index == span) return restartFollows || bitsValid < 8;
-  // An interval that is cut short keeps its length, so its restart marker waits.
-  return !restartFollows && cdcHasRunOut(decoder);
+  const RestartInterval& interval = decoder.interval;
+  if (interval.restartSpan == 0 || interval.fresh) return cdcHasRunOut(decoder);
+  if (interval.restartIndex > 0) return !isRestartMarker(reader.marker()) && cdcHasRunOut(decoder);
+  const bool met = bitsValid < 8 || (decoder.onesArePadding && reader.onlyOnesLeft());
+  return met || reader.marker() == restartMarker(interval.ending - 1);
+}
+
+Status readDueMarkers(CodecContext& ctx) {
+  while (!ctx.coder.earlyEnd && !ctx.coder.newScan && markerIsDue(*ctx.coder.decoder)) TRY(mkrReadInScan(ctx));
+  return STATUS_CONTINUE;
+}
+
+// Whether an interval is over, and the data goes on without the marker that the scan's others show to be due.
+bool markerIsMissing(const CodecContext& ctx) {
+  const Decoder& decoder = *ctx.coder.decoder;
+  const RestartInterval& interval = decoder.interval;
+  if (ctx.coder.earlyEnd || ctx.coder.newScan) return false;
+  if (interval.restartSpan == 0 || interval.restartIndex > 0 || interval.fresh) return false;
+  return interval.markersSeen || isRestartMarker(decoder.scan.reader.marker());
+}
+
+// Takes the data for that of the next interval, which begins with the next byte and with the predictors reset.
+void passLostMarker(Decoder& decoder) {
+  decoder.scan.reader.alignToByte();
+  decoder.scan.entResetPredictors();
+  decoder.interval.fresh = true;
+  decoder.interval.guessed = true;
+}
+
+// Answers false when the interval that the marker's number gives has passed while the place of the one before is a
+// guess, which may have taken for data what was none: the data behind the marker is then dropped. Where the place is
+// sure, the number is wrong, and the data goes where the marker is due. A number ahead means that the intervals before
+// the one it gives have been lost.
+bool placeInterval(RestartInterval& interval, int marker) {
+  interval.markersSeen = true;
+  if (interval.restartSpan == 0) return true;
+  int ahead = (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
+  if (ahead > MOST_AHEAD) {
+    if (interval.guessed) return false;
+    ahead = 0;
+  }
+  interval.missing = ahead;
+  interval.guessed = ahead > 0;
+  return true;
 }
 
 }  // namespace
@@ -30,24 +82,38 @@ bool cdcHasRunOut(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
   const int bitsValid = reader.bitsValid();
   if (decoder.scan.eobRun > 0) return bitsValid < 0;
-  return bitsValid <= 0 || (decoder.onesArePadding && reader.onlyPaddingLeft());
+  return bitsValid <= 0 || (decoder.onesArePadding && reader.onlyOnesLeft());
 }
 
 void cdcBeginInterval(CodecContext& ctx) {
   Decoder& decoder = *ctx.coder.decoder;
   decoder.scan.reader.entStartReader(ctx.input);
   decoder.scan.entResetPredictors();
-  decoder.interval = {.restartSpan = static_cast<uint16_t>(ctx.restartInterval)};
+  RestartInterval& interval = decoder.interval;
+  interval.restartSpan = static_cast<int>(ctx.restartInterval);
+  interval.restartIndex = 0;
+  interval.fresh = true;
 }
 
 Status mkrReadInScan(CodecContext& ctx) {
-  BitReader& reader = ctx.coder.decoder->scan.reader;
+  Decoder& decoder = *ctx.coder.decoder;
+  BitReader& reader = decoder.scan.reader;
+  const bool inScan = !ctx.coder.newScan;
   while (true) {
+    if (inScan && decoder.process == CCF_PROGRESSIVE && beginsScanHeader(reader.marker())) {
+      ctx.coder.newScan = true;
+      return STATUS_CONTINUE;
+    }
+    if (inScan && decoder.interval.restartIndex > 0 && isRestartMarker(reader.marker())) return STATUS_CONTINUE;
     int marker = 0;
     TRY(reader.passMarker(marker));
     if (isRestartMarker(marker)) {
-      cdcBeginInterval(ctx);
-      return STATUS_CONTINUE;
+      if (!inScan || placeInterval(decoder.interval, marker)) {
+        cdcBeginInterval(ctx);
+        return STATUS_CONTINUE;
+      }
+      reader.entStartReader(ctx.input);
+      continue;
     }
     if (endsImage(marker)) break;
     if (marker != MKR_SOI) {
@@ -57,22 +123,32 @@ Status mkrReadInScan(CodecContext& ctx) {
     }
     if (marker == MKR_SOS) return cdcStartBitReader(ctx);
     reader.entStartReader(ctx.input);
+    // In a scan, the data behind a segment is the scan's own. Between scans it is dropped.
+    if (inScan && !cdcHasRunOut(decoder)) return STATUS_CONTINUE;
   }
   ctx.coder.earlyEnd = true;
   return STATUS_CONTINUE;
 }
 
+// A lost marker costs nothing when the next one is in its place. Where a marker is missing behind an interval whose
+// place is a guess, the data is not what it seems, and what stands before the next marker is dropped.
 Status cdcHandleRestart(CodecContext& ctx) {
-  Coder& coder = ctx.coder;
-  Decoder& decoder = *coder.decoder;
-  while (!coder.earlyEnd && !coder.newScan && markerIsDue(decoder)) {
-    // The next scan's header changes what the host is told, so it waits until this scan's rows have been delivered.
-    const int marker = decoder.scan.reader.marker();
-    coder.newScan = decoder.process == CCF_PROGRESSIVE && !isRestartMarker(marker) && !endsImage(marker);
-    if (!coder.newScan) TRY(mkrReadInScan(ctx));
+  Decoder& decoder = *ctx.coder.decoder;
+  RestartInterval& interval = decoder.interval;
+  if (interval.restartSpan > 0 && interval.restartIndex == interval.restartSpan) {
+    interval.restartIndex = 0;
+    interval.ending = (interval.ending + 1) % RESTART_MARKERS;
+    if (interval.missing > 0) --interval.missing;
   }
-  if (decoder.interval.restartIndex == decoder.interval.restartSpan) decoder.interval.restartIndex = 0;
-  return STATUS_CONTINUE;
+  if (interval.missing > 0) return STATUS_CONTINUE;
+  TRY(readDueMarkers(ctx));
+  if (!markerIsMissing(ctx)) return STATUS_CONTINUE;
+  if (!interval.guessed) {
+    passLostMarker(decoder);
+    return STATUS_CONTINUE;
+  }
+  decoder.scan.reader.dropToMarker();
+  return readDueMarkers(ctx);
 }
 
 Status cdcNextScan(CodecContext& ctx) {

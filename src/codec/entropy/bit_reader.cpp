@@ -23,19 +23,25 @@ int BitReader::bitsValid() {
   return 8 * size_ - position_;
 }
 
-bool BitReader::onlyPaddingLeft() {
+bool BitReader::onlyOnesLeft() {
   const int left = bitsValid();
-  if (left <= 0 || left >= 8) return false;
-  const unsigned ones = (1U << left) - 1;
-  return (window_[size_ - 1] & ones) == ones;
+  if (left <= 0 || left >= 8 * LOOKAHEAD) return false;
+  const int first = position_ / 8;
+  const unsigned ones = 0xFFU >> position_ % 8;
+  return (window_[first] & ones) == ones &&
+         std::all_of(&window_[first + 1], &window_[size_], [](uint8_t byte) { return byte == 0xFF; });
 }
 
-Status BitReader::passMarker(int& code) {
+void BitReader::dropToMarker() {
   while (!closed_) {
     size_ = 0;
     entRefillInput();
   }
   position_ = 8 * size_;
+}
+
+Status BitReader::passMarker(int& code) {
+  dropToMarker();
   bufConsume(*input_, markerBytes_);
   markerBytes_ = 0;
   code = marker_;

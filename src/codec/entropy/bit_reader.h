@@ -28,11 +28,18 @@ class BitReader {
   // LOOKAHEAD bytes; until then the marker may not have been seen.
   int bitsValid();
 
-  // Whether the bits left could be those that fill up the last byte (T.81 F.1.2.3).
-  bool onlyPaddingLeft();
+  // Whether the marker is in sight and the bits before it are all 1-bits, as those that fill up the last byte
+  // (T.81 F.1.2.3) are.
+  bool onlyOnesLeft();
+
+  // Drops what is left of the current byte.
+  void alignToByte() { position_ = (position_ + 7) / 8 * 8; }
 
   // The marker that ends the stretch, once that is less than LOOKAHEAD bytes away.
   int marker() const { return marker_; }
+
+  // Drops the rest of the stretch, so that the marker is in sight and no bits are left before it.
+  void dropToMarker();
 
   // Drops the rest of the stretch and leaves the input behind the marker's code.
   Status passMarker(int& code);

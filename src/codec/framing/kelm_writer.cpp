@@ -76,7 +76,9 @@ Status hdrWriteInTiff(CodecContext& ctx) {
   header.u8(passFlagsOf(ctx));
   header.zeros(1);
   header.u16le(ctx.format.quality);
-  header.u16le(static_cast<uint32_t>(bytes.size() + stamp.size));
+  const size_t dataOffset = bytes.size() + stamp.size;
+  if (dataOffset > UINT16_MAX) return ERR_STAMP_TOO_LARGE;
+  header.u16le(static_cast<uint32_t>(dataOffset));
   return startPayload(ctx, bytes, stamp.span());
 }
 

@@ -153,7 +153,9 @@ Status tifFindPage(TiffSource& source, int32_t& pageNumber, uint32_t& ifdOffset)
   if (ifdOffset != 0) cursor.ifdOffset = ifdOffset;
 
   auto page = static_cast<uint32_t>(pageNumber);
-  TRY(tifWalkChain<STATUS_CONTINUE>(cursor, page, stepToNextPage));
+  bool looped = false;
+  TRY(tifWalkChainBeforeRepeat<STATUS_CONTINUE>(cursor, page, stepToNextPage, looped));
+  if (looped && static_cast<uint32_t>(pageNumber) != TIFF_LAST_PAGE) return ERR_PAGE_NOT_FOUND;
   pageNumber = static_cast<int32_t>(page);
   ifdOffset = cursor.ifdOffset;
   return STATUS_CONTINUE;

@@ -48,8 +48,13 @@ Status locateTableAndPayload(ByteReader dib, uint32_t colorsUsed, DibHeader& hea
   dib.skip(header.size);
   // Longer headers have the masks among their own fields.
   if (header.compression == BI_BITFIELDS && header.size == DIB_INFO_HEADER_BYTES) dib.skip(sizeof(DibMasks));
-  header.colorTable = dib.take(size_t{usable} * colorEntryBytes(header));
   if (dib.overran()) return ERR_BAD_ARGUMENT;
+  header.colorTable = dib.take(size_t{usable} * colorEntryBytes(header));
+  if (dib.overran()) {
+    header.isTableCut = true;
+    header.payloadOffset = blockBytes;
+    return STATUS_OK;
+  }
 
   const bool plain = header.compression == BI_RGB || header.compression == BI_BITFIELDS;
   const uint32_t surplus = (declared - usable) * colorEntryBytes(header);

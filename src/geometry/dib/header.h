@@ -45,10 +45,12 @@ struct DibHeader {
   int32_t xPixelsPerMeter, yPixelsPerMeter;  // 0: unknown
   DibMasks masks;                            // for BI_BITFIELDS
   Bytes colorTable;                          // the entries that the depth can use
+  bool isTableCut;                           // the block ends within the colour table, so there is no payload
   size_t payloadOffset;                      // at most the size of the block
 };
 
-// ERR_BAD_ARGUMENT for a DIB without pixels, or one that ends before its payload begins.
+// ERR_BAD_ARGUMENT for a DIB without pixels, or one that ends within its header. One that ends within its colour
+// table is only marked: what it holds is refused first when it is nothing that can be decoded.
 Status dibReadHeader(Bytes dib, DibHeader* header);
 
 // The bytes of the rows when they are not compressed.

@@ -77,6 +77,7 @@ Status decodePixels(BitmapRecord* bitmap, const DibHeader& header, Bytes payload
 
 Status dibCheckPayload(const DibHeader& header, size_t bytes) {
   if (!isSupported(header)) return ERR_UNSUPPORTED;
+  if (header.isTableCut) return ERR_BAD_ARGUMENT;
   if (bmpCheckSize(header.width, header.height, bitmapDepth(header)) != STATUS_OK) return ERR_NO_MEMORY;
   return neededBytes(header).atMost(bytes) ? STATUS_OK : ERR_BAD_ARGUMENT;
 }

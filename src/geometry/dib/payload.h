@@ -10,7 +10,8 @@ namespace zokap {
 // A payload that is too short is ERR_BAD_ARGUMENT, except run lengths, which leave the remaining pixels blank.
 Status dibDecodePayload(BitmapRecord* bitmap, const DibHeader& header, Bytes payload);
 
-// Whether the header names pixels that can be decoded and held, and `bytes` are enough for them.
+// Whether the header names pixels that can be decoded and held, and its block holds its colour table and `bytes` are
+// enough for them.
 Status dibCheckPayload(const DibHeader& header, size_t bytes);
 
 }  // namespace zokap

@@ -16,39 +16,102 @@ class LoopGuard {
   bool revisits(uint32_t offset) {
     if (offset == landmark_) return true;
     ++steps_;
-    if ((steps_ & (steps_ - 1)) == 0) landmark_ = offset;
+    ++sinceLandmark_;
+    if ((steps_ & (steps_ - 1)) == 0) {
+      landmark_ = offset;
+      sinceLandmark_ = 0;
+    }
     return false;
   }
+
+  // Once `revisits` has answered true: the steps from the landmark back to it, a whole number of laps.
+  uint32_t laps() const { return sinceLandmark_ + 1; }
 
  private:
   uint32_t landmark_ = 0;
   uint32_t steps_ = 0;
+  uint32_t sinceLandmark_ = 0;
 };
 
-// Walks from the cursor's directory, page 1, to page `page` or the end of the chain, and leaves the page reached in
-// `page`. Meeting a directory twice is ERR_INVALID_FILE. A cursor has an `ifdOffset`, and `advance(cursor, moved)`
-// takes it to the next directory if there is one.
-// `Success` is the success code of the calling layer.
+namespace chain_walk {
+
+// The chain from `first` comes back, and every directory of its loop recurs `laps` steps on; the first repeat lies
+// within `bound` steps. Leaves `cursor` on the last directory before that repeat, and its number in `page`. A chain
+// that reads otherwise than it did a moment ago is ERR_INVALID_FILE.
+template <Status Success, class Cursor, class Advance>
+Status stopBeforeRepeat(const Cursor& first, uint32_t laps, uint32_t bound, Advance advance, Cursor& cursor,
+                        uint32_t& page) {
+  const auto step = [&](Cursor& each) -> Status {
+    bool moved = false;
+    ZOKAP_RETURN_UNLESS(Success, advance(each, moved));
+    return moved ? Success : ERR_INVALID_FILE;
+  };
+  Cursor ahead = first;
+  for (uint32_t i = 0; i < laps; ++i) ZOKAP_RETURN_UNLESS(Success, step(ahead));
+  // Two walks `laps` apart meet at the first directory that the loop holds.
+  Cursor loopStart = first;
+  uint32_t pages = 1;
+  for (; ahead.ifdOffset != loopStart.ifdOffset; ++pages) {
+    if (pages > bound) return ERR_INVALID_FILE;
+    ZOKAP_RETURN_UNLESS(Success, step(ahead));
+    ZOKAP_RETURN_UNLESS(Success, step(loopStart));
+  }
+  // The loop's last directory is the one that leads back to its first.
+  Cursor last = loopStart;
+  for (uint32_t lap = 1;; ++lap, ++pages) {
+    Cursor next = last;
+    ZOKAP_RETURN_UNLESS(Success, step(next));
+    if (next.ifdOffset == loopStart.ifdOffset) break;
+    if (lap >= laps) return ERR_INVALID_FILE;
+    last = next;
+  }
+  cursor = last;
+  page = pages;
+  return Success;
+}
+
+}  // namespace chain_walk
+
+// Walks from the cursor's directory, page 1, towards page `page`, and leaves the page reached in `page`. The chain's
+// pages end where it ends, or before it comes back to a directory that it has passed; `looped` tells whether the latter
+// ended the walk short of the page wanted. A cursor has an `ifdOffset`, and `advance(cursor, moved)` takes it to the
+// next directory if there is one. `Success` is the success code of the calling layer.
 template <Status Success = STATUS_OK, class Cursor, class Advance>
-Status tifWalkChain(Cursor& cursor, uint32_t& page, Advance advance) {
+Status tifWalkChainBeforeRepeat(Cursor& cursor, uint32_t& page, Advance advance, bool& looped) {
   const uint32_t wanted = page;
-  Cursor earlier = cursor;
+  const Cursor first = cursor;
   LoopGuard guard;
   bool moved = true;
   bool wentBack = false;
+  looped = false;
   for (page = 1; page < wanted; ++page) {
     const uint32_t from = cursor.ifdOffset;
-    if (guard.revisits(from)) return ERR_INVALID_FILE;
+    if (guard.revisits(from)) {
+      looped = true;
+      return chain_walk::stopBeforeRepeat<Success>(first, guard.laps(), page, advance, cursor, page);
+    }
     ZOKAP_RETURN_UNLESS(Success, advance(cursor, moved));
     if (!moved) return Success;
     wentBack = wentBack || cursor.ifdOffset <= from;
   }
   // The walk may have stopped inside a loop before the guard noticed; then it has been at this directory before.
+  Cursor earlier = first;
   for (uint32_t passed = 1; wentBack && passed < page; ++passed) {
-    if (earlier.ifdOffset == cursor.ifdOffset) return ERR_INVALID_FILE;
+    if (earlier.ifdOffset == cursor.ifdOffset) {
+      looped = true;
+      return chain_walk::stopBeforeRepeat<Success>(first, page - passed, page, advance, cursor, page);
+    }
     ZOKAP_RETURN_UNLESS(Success, advance(earlier, moved));
   }
   return Success;
+}
+
+// The same for those who are about to write: a walk that would meet a directory twice is ERR_INVALID_FILE.
+template <Status Success = STATUS_OK, class Cursor, class Advance>
+Status tifWalkChain(Cursor& cursor, uint32_t& page, Advance advance) {
+  bool looped = false;
+  ZOKAP_RETURN_UNLESS(Success, tifWalkChainBeforeRepeat<Success>(cursor, page, advance, looped));
+  return looped ? ERR_INVALID_FILE : Success;
 }
 
 }  // namespace zokap

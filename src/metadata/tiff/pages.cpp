@@ -66,6 +66,11 @@ Status tifSeekPage(TiffFile& file, uint32_t& page) {
   return tifSeek(file, tifEntryOffset(file.ifdOffset, 0));
 }
 
+Status tifCountPages(TiffFile file, uint32_t& count) {
+  bool looped = false;
+  return tifWalkChainBeforeRepeat(file, count, stepToNextPage, looped);
+}
+
 Status tifOpenPage(TiffFile& file, PageAddress address) {
   auto page = static_cast<uint32_t>(address.page);
   TRY_OK(tifOpenHeader(file, address.ifdOffset));

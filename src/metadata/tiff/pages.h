@@ -14,6 +14,10 @@ namespace zokap {
 // reached in `page` and the stream at its first entry. A loop is ERR_INVALID_FILE.
 Status tifSeekPage(TiffFile& file, uint32_t& page);
 
+// Counts the pages from the current directory on, up to `count`: those before the chain ends or, where it comes back
+// to a directory that it has passed, before it does. Where the chain breaks off, `count` holds the pages reached.
+Status tifCountPages(TiffFile file, uint32_t& count);
+
 // A page as the host names it.
 struct PageAddress {
   int32_t page;        // from 1; 0 is the first page too, -1 the last

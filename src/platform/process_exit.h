@@ -1,0 +1,12 @@
+// Whether the process is ending, which the module's entry needs to tell from the module being unloaded. Windows says so
+// itself, in DllMain's reserved argument; on POSIX systems posix/module_entry.cpp asks here.
+#pragma once
+
+namespace zokap::platform {
+
+// Called when the module first holds something that other threads use: from then on, processIsEnding() turns true as
+// soon as the process begins to exit. Calling it again does nothing.
+void watchForProcessExit();
+bool processIsEnding();
+
+}  // namespace zokap::platform
