@@ -91,6 +91,15 @@ class TiffLoad : public testing::TestWithParam<bool> {
             {TAG_STRIP_BYTE_COUNTS, longs(sizes)}};
   }
 
+  // Three pages of their own pictures, each in one strip; the offsets are those of their directories.
+  void addThreePages(std::vector<Picture>& pictures, Numbers& offsets) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const Jpeg jpeg = jpegOf(FMT_JPEG_444, 24, seed);
+      pictures.push_back(jpeg.picture);
+      offsets.push_back(tiff.addPage(stripsOf({jpeg.file})));
+    }
+  }
+
   // One offset for each of the given table numbers.
   TiffFields separateTablesOf(const Jpeg& jpeg, const Numbers& numbers) {
     TiffFields fields;
@@ -321,11 +330,7 @@ TEST_P(TiffLoad, InfoComesFromTheDirectory) {
 TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
   std::vector<Picture> pictures;
   Numbers offsets;
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    const Jpeg jpeg = jpegOf(FMT_JPEG_444, 24, seed);
-    pictures.push_back(jpeg.picture);
-    offsets.push_back(tiff.addPage(stripsOf({jpeg.file})));
-  }
+  addThreePages(pictures, offsets);
   tiff.linkTo(5);
   const struct {
     LoadOptions options;
@@ -355,11 +360,7 @@ TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
 TEST_P(TiffLoad, AChainThatLoopsHasThePagesBeforeItComesBack) {
   std::vector<Picture> pictures;
   Numbers offsets;
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    const Jpeg jpeg = jpegOf(FMT_JPEG_444, 24, seed);
-    pictures.push_back(jpeg.picture);
-    offsets.push_back(tiff.addPage(stripsOf({jpeg.file})));
-  }
+  addThreePages(pictures, offsets);
   for (const size_t back : {0, 1, 2}) {
     SCOPED_TRACE(testing::Message() << "the last page leads to page " << back + 1);
     tiff.linkTo(offsets[back]);
