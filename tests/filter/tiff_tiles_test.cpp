@@ -127,51 +127,38 @@ TEST_P(TiffTiles, TilesOfOneStreamDecodeItOnce) {
 
 using Pattern = std::function<std::vector<TileData>(const TileLayout&, const std::vector<Blob>&)>;
 
+// One stream for every tile, with each tile's count longer or shorter by the repeated `extras`, and the tiles taking
+// the streams in the repeated `order`.
+Pattern tilesOf(std::vector<int> order, std::vector<int> extras = {0}) {
+  return [=](const TileLayout& layout, const auto&) {
+    std::vector<TileData> tiles = oneStream(layout);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      tiles[i].stream = order[i % order.size()];
+      tiles[i].extra = extras[i % extras.size()];
+    }
+    return tiles;
+  };
+}
+
+// The same with one tile's count changed.
+Pattern withCount(const Pattern& pattern, size_t tile, int extra) {
+  return [=](const TileLayout& layout, const std::vector<Blob>& streams) {
+    std::vector<TileData> tiles = pattern(layout, streams);
+    tiles[tile].extra = extra;
+    return tiles;
+  };
+}
+
 const std::pair<const char*, Pattern> PATTERNS[] = {
-    {"one stream", [](const TileLayout& layout, const auto&) { return oneStream(layout); }},
-    {"counts that differ",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].extra = std::vector{0, 1, 2, 3, 250, 599}[i % 6];
-       return tiles;
-     }},
-    {"a count that ends before the stream",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       tiles[5].extra = -1;
-       return tiles;
-     }},
-    {"a count that cuts the data",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       tiles[3].extra = -12;
-       return tiles;
-     }},
-    {"streams in turn",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i % 2);
-       return tiles;
-     }},
-    {"runs of streams",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i / 3 % 2);
-       return tiles;
-     }},
-    {"three streams out of turn",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = std::vector{0, 1, 0, 2, 1, 0}[i % 6];
-       return tiles;
-     }},
+    {"one stream", tilesOf({0})},
+    {"counts that differ", tilesOf({0}, {0, 1, 2, 3, 250, 599})},
+    {"a count that ends before the stream", withCount(tilesOf({0}), 5, -1)},
+    {"a count that cuts the data", withCount(tilesOf({0}), 3, -12)},
+    {"streams in turn", tilesOf({0, 1})},
+    {"runs of streams", tilesOf({0, 0, 0, 1, 1, 1})},
+    {"three streams out of turn", tilesOf({0, 1, 0, 2, 1, 0})},
     {"three streams, and a count that cuts the data of the tile before a reuse",
-     [](const TileLayout& layout, const auto&) {
-       std::vector<TileData> tiles = oneStream(layout);
-       for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = std::vector{0, 1, 0, 2, 1, 0}[i % 6];
-       tiles[3].extra = -12;
-       return tiles;
-     }},
+     withCount(tilesOf({0, 1, 0, 2, 1, 0}), 3, -12)},
 };
 
 TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
