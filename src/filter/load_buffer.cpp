@@ -21,6 +21,37 @@ struct MemorySource {
   }
 };
 
+// Copies of some of the caller's rows, which are written in their place and copied back once they are sure to be
+// wanted.
+class Copies {
+ public:
+  Status doCopy(std::span<uint8_t* const> originals, size_t stride) {
+    originals_ = originals;
+    stride_ = stride;
+    const CheckedSize count = originals.size();
+    bytes_ = HeapArray<uint8_t>::uninitialised(count * stride);
+    table_ = HeapArray<uint8_t*>::uninitialised(count);
+    if (!bytes_ || !table_) return ERR_NO_MEMORY;
+    for (size_t row = 0; row < originals.size(); ++row) {
+      table_[row] = &bytes_[row * stride];
+      std::copy_n(originals[row], stride, table_[row]);
+    }
+    return STATUS_CONTINUE;
+  }
+
+  std::span<uint8_t* const> rows() const { return table_.span(); }
+
+  void copyBack() const {
+    for (size_t row = 0; row < originals_.size(); ++row) std::copy_n(table_[row], stride_, originals_[row]);
+  }
+
+ private:
+  std::span<uint8_t* const> originals_;
+  size_t stride_ = 0;
+  HeapArray<uint8_t> bytes_;
+  HeapArray<uint8_t*> table_;
+};
+
 struct BufferLoad {
   Bytes data;
   uint8_t* bits;
@@ -33,34 +64,25 @@ struct BufferLoad {
 };
 
 class BufferLoader {
-  static constexpr int32_t SECOND_FIELD_SHIFT = 1;  // displayed rows
-
  public:
   BufferLoader(CodecContext& ctx, const BufferLoad& request) : ctx_(ctx), request_(request) {}
 
   Status load() {
     TRY(chooseKind());
     TRY(startField(request_.data, isHeaderless() ? CCF_AVI1 : 0));
-    const uint32_t layout = firstLayout();
     const bool raw = (request_.flags & BUFLOAD_RAW) != 0;
-    // The second field, whose share of the rows is half of them rounded down, must fit before the first is written.
-    if (!raw && isFirstOfTwoFields() && !hasRoom(layout, SECOND_FIELD_SHIFT, rows_.height / 2)) {
-      return ERR_BAD_DIMENSIONS;
-    }
-    TRY(decodeField(layout));
-    if (raw) return STATUS_OK;
-
-    if (isFirstOfTwoFields()) {
-      TRY(loadSecondField(layout));
-    } else if (ctx_.image.halfHeight) {
-      recreateRows(layout);
+    const uint32_t fields = ctx_.flags & CCF_FIELDS;
+    if (fields == CCF_FIELDS) {
+      TRY(loadBothFields());
+    } else if (fields == CCF_FIELD_ODD && !raw) {
+      TRY(loadTwoFields());
+    } else {
+      TRY(loadImage(raw));
     }
     return STATUS_OK;
   }
 
  private:
-  bool isFirstOfTwoFields() const { return (ctx_.flags & CCF_FIELDS) == CCF_FIELD_ODD; }
-
   bool isHeaderless() const {
     return request_.format == FMT_KELM_HEADERLESS || request_.format == FMT_KELM_ALT_HEADERLESS;
   }
@@ -104,46 +126,74 @@ class BufferLoader {
   // An image with no more than half of the caller's rows is taken for one that had every other row left out.
   uint32_t firstLayout() {
     ImageGeometry& image = ctx_.image;
-    if ((ctx_.flags & CCF_FIELDS) == CCF_FIELDS) {
-      image.halfHeight = false;
-      return request_.flags | ROWTAB_FIELDS;
-    }
     if (rows_.height > 1 && image.imageHeight <= divideUp(rows_.height, 2)) image.halfHeight = true;
     return request_.flags | (image.halfHeight ? ROWTAB_ALTERNATE : 0) |
            (ctx_.has(CCF_FIELD_EVEN) ? ROWTAB_ODD_FIRST : 0);
   }
 
-  // Whether the first `count` coded rows of `layout`, each moved `shift` rows further, land in the caller's rows.
-  bool hasRoom(uint32_t layout, int32_t shift, int32_t count) const {
-    const RowOrder order(rows_.height, layout);
-    if (count > order.count()) return false;
-    for (int32_t coded = 0; coded < count; ++coded) {
-      if (!rows_.has(order.displayedRow(coded) + shift)) return false;
-    }
-    return true;
+  // The caller's row that shows a frame's row: the frame begins at the first row, or at the second with
+  // ROWTAB_ODD_FIRST, and keeps its own order whatever the caller's other bits say. Null past the caller's rows.
+  uint8_t* frameRow(int32_t displayed) const {
+    return rows_.find(displayed + ((request_.flags & ROWTAB_ODD_FIRST) != 0 ? 1 : 0));
   }
 
-  Status decodeField(uint32_t layout, int32_t shift = 0) {
-    const int32_t count = ctx_.image.imageHeight;
-    if (!hasRoom(layout, shift, count)) return ERR_BAD_DIMENSIONS;
+  // The rows of one field of a frame of two, which alternate with those of the other.
+  Status findFieldRows(int32_t field, HeapArray<uint8_t*>& table) const {
+    return doBuildRowTable(
+        ctx_.image.imageHeight, [&](int32_t coded) { return frameRow(2 * coded + field); }, table);
+  }
+
+  // Decodes the image into the row that `locate` gives each coded row, once it is known that all of them are there.
+  template <typename Locate>
+  Status decodeInto(Locate locate) {
     HeapArray<uint8_t*> table;
-    TRY(doBuildRowTable(
-        RowOrder(rows_.height, layout), count, [&](int32_t row) { return rows_[row + shift]; }, table));
+    TRY(doBuildRowTable(ctx_.image.imageHeight, locate, table));
+    return decodeRows(table.span());
+  }
+
+  Status decodeRows(std::span<uint8_t* const> table) {
     for (Strip strip;;) {
-      TRY(cdcDecompressRows(ctx_, table.span(), strip));
+      TRY(cdcDecompressRows(ctx_, table, strip));
       if (strip.empty()) return STATUS_CONTINUE;
     }
   }
 
-  // Each row of the second field lies one below the first field's row of the same number, in the first field's
-  // layout. Without a declared size, the search for the second field begins where the first one's decoding stopped.
-  Status loadSecondField(uint32_t layout) {
+  // An image, or a single field, in the caller's layout.
+  Status loadImage(bool raw) {
+    const uint32_t layout = firstLayout();
+    const RowOrder order(rows_.height, layout);
+    TRY(decodeInto(
+        [&](int32_t coded) { return coded < order.count() ? rows_.find(order.displayedRow(coded)) : nullptr; }));
+    if (!raw && ctx_.image.halfHeight) recreateRows(layout);
+    return STATUS_CONTINUE;
+  }
+
+  // A proprietary frame whose one stream holds the even rows, then the odd ones.
+  Status loadBothFields() {
+    const RowOrder frame(ctx_.image.imageHeight, ROWTAB_FIELDS);
+    return decodeInto([&](int32_t coded) { return frameRow(frame.displayedRow(coded)); });
+  }
+
+  // Two streams, the even rows and then the odd ones. How many rows the second takes is known only from its own
+  // header, so the first is decoded into copies of its rows until both are known to fit, and a frame that the
+  // caller's rows cannot hold is refused before any of it is written. Without a declared size, the search for the
+  // second field begins where the first one's decoding stopped.
+  Status loadTwoFields() {
+    HeapArray<uint8_t*> firstRows;
+    TRY(findFieldRows(0, firstRows));
+    Copies held;
+    TRY(held.doCopy(firstRows.span(), rows_.stride));
+    TRY(decodeRows(held.rows()));
+
     const uint32_t declared = ctx_.fields.fieldSize1;
     const size_t start = declared != 0 ? declared : bufTell(ctx_.input);
     if (start >= request_.data.size()) return ERR_BUFFER_SHORT;
     cdcFinish(ctx_);
     TRY(startField(request_.data.subspan(start), CCF_AVI1));
-    return decodeField(layout, SECOND_FIELD_SHIFT);
+    HeapArray<uint8_t*> secondRows;
+    TRY(findFieldRows(1, secondRows));
+    held.copyBack();
+    return decodeRows(secondRows.span());
   }
 
   // The row beside each decoded one becomes the average of that and the next, or a copy of the last.

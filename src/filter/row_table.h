@@ -19,6 +19,8 @@ struct MemoryRows {
 
   bool has(int32_t row) const { return row >= 0 && row < height; }
   Byte* operator[](int32_t row) const { return bits + stride * (bottomUp ? height - 1 - row : row); }
+  // Null outside the rows.
+  Byte* find(int32_t row) const { return has(row) ? (*this)[row] : nullptr; }
 };
 
 // The order in which the rows of a frame are coded, by the ROWTAB_ bits.
@@ -44,13 +46,16 @@ class RowOrder {
   int32_t count_;
 };
 
-// One pointer for each of `count` coded rows, which `locate` finds by their displayed number.
+// One pointer for each of `count` coded rows, the one that `locate` gives it, or ERR_BAD_DIMENSIONS when that is null
+// for any of them.
 template <typename Byte, typename Locate>
-Status doBuildRowTable(RowOrder order, int32_t count, Locate locate, HeapArray<Byte*>& table) {
-  if (count > order.count()) return ERR_BAD_DIMENSIONS;
+Status doBuildRowTable(int32_t count, Locate locate, HeapArray<Byte*>& table) {
   table = HeapArray<Byte*>::uninitialised(count);
   if (!table) return ERR_NO_MEMORY;
-  for (int32_t coded = 0; coded < count; ++coded) table[coded] = locate(order.displayedRow(coded));
+  for (int32_t coded = 0; coded < count; ++coded) {
+    table[coded] = locate(coded);
+    if (!table[coded]) return ERR_BAD_DIMENSIONS;
+  }
   return STATUS_CONTINUE;
 }
 

@@ -96,7 +96,12 @@ Status findRows(const BufferSave& request, Field field, HeapArray<const uint8_t*
                                        request.headBits ? std::min(request.headRows, height) : 0, bottomUp};
   const RowOrder order(height, field.layout);
   return doBuildRowTable(
-      order, order.count(), [&](int32_t row) { return head.has(row) ? head[row] : rows[row]; }, table);
+      order.count(),
+      [&](int32_t coded) {
+        const int32_t row = order.displayedRow(coded);
+        return head.has(row) ? head[row] : rows[row];
+      },
+      table);
 }
 
 // Pads a field with fill bytes and enters its size, with and without them, in its AVI1 segment.

@@ -132,12 +132,17 @@ TEST(Buffers, TheSecondFieldIsCheckedLikeTheFirst) {
     const size_t size = load<uint32_t>(&frame[12], ByteOrder::Big);
     return field == 0 ? slice(frame, 0, size) : slice(frame, size);
   };
+  // Each refusal comes before the first field is written.
   const Blob first = fieldOf(noisePicture(4, 5, 8), 0);
-  const BufferLoad load{4, 5, 8};
-  EXPECT_EQ(load.status(first), ERR_BUFFER_SHORT);
-  EXPECT_EQ(load.status(first + fieldOf(noisePicture(40, 5, 8), 1)), ERR_BAD_DIMENSIONS);
-  EXPECT_EQ(load.status(first + fieldOf(noisePicture(4, 6, 8), 1)), ERR_BAD_DIMENSIONS);
-  EXPECT_EQ(load.status(first + fieldOf(noisePicture(4, 5, 24), 1)), ERR_BAD_BITS_PER_PIXEL);
+  const std::pair<Blob, int32_t> seconds[] = {{{}, ERR_BUFFER_SHORT},
+                                              {fieldOf(noisePicture(40, 5, 8), 1), ERR_BAD_DIMENSIONS},
+                                              {fieldOf(noisePicture(4, 6, 8), 1), ERR_BAD_DIMENSIONS},
+                                              {fieldOf(noisePicture(4, 5, 24), 1), ERR_BAD_BITS_PER_PIXEL}};
+  for (const auto& [second, status] : seconds) {
+    Picture rows;
+    EXPECT_EQ((BufferLoad{4, 5, 8}.run(first + second, rows)), status);
+    EXPECT_EQ(rows, Picture(4, 5, 8));
+  }
 
   const Picture twelve = noisePicture(4, 5, 12);
   const Picture words = BufferLoad{4, 5, 16}.picture(exact(twelve, AVI1_FRAME).stream());
