@@ -2,6 +2,7 @@
 // what it asks for, the header readers what they find, and coder control the rest.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -146,25 +147,31 @@ struct StreamSetting {
   uint32_t restartInterval = 0;
 };
 
-// The rows of a TIFF tile that later tiles at its offset may take.
+static_assert(std::is_trivially_copyable_v<StreamSetting> && alignof(StreamSetting) <= HEAP_ALIGNMENT);
+
+// The rows of a TIFF tile that later tiles at its offset may take, in one block with the settings that the tile was
+// decoded in and left behind.
 struct KeptRows {
-  uint8_t* pixels = nullptr;  // The tile's part inside the image, row by row from its corner.
-  size_t bytes = 0;
+  StreamSetting* settings = nullptr;  // Before and after the tile.
+  uint8_t* pixels = nullptr;          // The tile's part inside the image, row by row from its corner.
+  size_t bytes = 0;                   // Of the whole block.
   int32_t width = 0;
   int32_t height = 0;
-  int32_t readTo = 0;       // Where decoding had taken the input when the tile was done.
-  int32_t lastUse = 0;      // The last tile at the offset.
-  uint32_t generation = 0;  // Of the setting that the tile was decoded under.
-  bool complete = false;    // Every row is stored, and decoding changed no setting.
+  int32_t lastUse = 0;    // The last tile at the offset.
+  bool complete = false;  // Every row is stored, and the setting after them.
+  bool changes = false;   // The settings before and after differ.
 };
 
-// The tiles of a TIFF page that start at one offset form a group, found when the page starts. A decoded tile keeps its
-// rows while a later tile of its group is to come, so that the later one need not decode the same bytes again. Each
-// group holds the rows of one tile, in a block that it owns and lets go after the group's last tile: tiles do not
-// overlap, so all that is held at once lies within the image.
+// The tiles of a TIFF page that start at one offset form a group, found when the page starts. Every tile of a group
+// reads the same bytes, so a decoded tile gives the rows that all of them would give if they started in the setting
+// that it started in. It keeps them while a later tile of its group is to come, so that the later one need not decode
+// the same bytes again. Each group holds the rows of one tile, in a block that it lets go after the group's last tile,
+// and all groups together hold no more than a fixed budget: past it, tiles are decoded again.
 class SharedTiles {
  public:
   static constexpr int32_t NO_GROUP = -1;
+  static constexpr size_t BUDGET = 32 << 20;  // Bytes held at once.
+  static constexpr size_t SETTINGS_BYTES = 2 * sizeof(StreamSetting);
 
   SharedTiles() = default;
   SharedTiles(HeapArray<int32_t> groupOf, HeapArray<KeptRows> groups)
@@ -177,7 +184,7 @@ class SharedTiles {
   SharedTiles(const SharedTiles&) = delete;
   SharedTiles& operator=(const SharedTiles&) = delete;
   ~SharedTiles() {
-    for (KeptRows& rows : groups_) memFree(rows.pixels);
+    for (KeptRows& rows : groups_) memFree(rows.settings);
   }
 
   // Makes the tile the one at hand.
@@ -191,25 +198,35 @@ class SharedTiles {
   // The rows that the group of the tile at hand keeps.
   KeptRows& kept() const { return groups_[group_]; }
 
-  // Gives them a block of at least `bytes`, zeroed when it is new. False without the memory.
-  bool hold(CheckedSize bytes) {
+  // Gives them a block for the settings and `rowBytes`, zeroed when it is new. False without the memory, or past the
+  // budget.
+  bool hold(CheckedSize rowBytes) {
     KeptRows& rows = kept();
+    const CheckedSize bytes = rowBytes + SETTINGS_BYTES;
     if (bytes.atMost(rows.bytes)) return true;
     release();
-    if (!bytes.fits()) return false;
-    rows.pixels = static_cast<uint8_t*>(memCalloc(bytes.value(), 1));
-    rows.bytes = rows.pixels != nullptr ? bytes.value() : 0;
-    return rows.pixels != nullptr;
+    if (!bytes.fits() || bytes.value() > BUDGET - held_) return false;
+    rows.settings = static_cast<StreamSetting*>(memCalloc(bytes.value(), 1));
+    if (rows.settings == nullptr) return false;
+    rows.pixels = reinterpret_cast<uint8_t*>(rows.settings + 2);
+    rows.bytes = bytes.value();
+    held_ += rows.bytes;
+    mostHeld_ = std::max(mostHeld_, held_);
+    return true;
   }
 
   void release() {
     KeptRows& rows = kept();
-    memFree(rows.pixels);
+    memFree(rows.settings);
+    held_ -= rows.bytes;
     rows = {.lastUse = rows.lastUse};
   }
 
-  StreamSetting setting;  // What the rows of the current generation were decoded under.
-  uint32_t generation = 0;
+  size_t mostHeld() const { return mostHeld_; }
+
+  // The next greater offset than the first tile's, where its data ends at the latest. Its count is taken from where
+  // its headers end, which may have been read elsewhere.
+  int32_t firstTileBound = MAX_POSITION;
   bool keeping = false;  // The tile at hand is decoded, and its rows are stored.
   bool reusing = false;  // The tile at hand is put out from the stored rows.
 
@@ -217,8 +234,9 @@ class SharedTiles {
   void swap(SharedTiles& other) {
     std::swap(groupOf_, other.groupOf_);
     std::swap(groups_, other.groups_);
-    std::swap(setting, other.setting);
-    std::swap(generation, other.generation);
+    std::swap(firstTileBound, other.firstTileBound);
+    std::swap(held_, other.held_);
+    std::swap(mostHeld_, other.mostHeld_);
     std::swap(tile_, other.tile_);
     std::swap(group_, other.group_);
     std::swap(keeping, other.keeping);
@@ -227,6 +245,8 @@ class SharedTiles {
 
   HeapArray<int32_t> groupOf_;  // By tile: NO_GROUP when no other tile starts at its offset.
   HeapArray<KeptRows> groups_;
+  size_t held_ = 0;
+  size_t mostHeld_ = 0;
   int32_t tile_ = 0;  // The tile at hand, and its group.
   int32_t group_ = NO_GROUP;
 };

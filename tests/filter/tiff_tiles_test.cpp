@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "filter/jpeg_streams.h"
 #include "filter/tile_pages.h"
@@ -11,30 +12,11 @@
 namespace zokap::test {
 namespace {
 
-constexpr uint32_t READ_BUFFER = 256;
 constexpr int WIDEST = 65520;  // The widest tile that TIFF allows below the largest side.
 
-struct Counted {
-  Picture picture;
-  int reads = 0;
-};
-
-// fltLoad with a small read buffer, counting the reads it makes.
 Counted loadCounting(const Blob& file) {
-  MemoryFiles files;
-  files["page.tif"] = file;
-  Counted counted;
-  files.fault = [&](MemoryFiles::Call call) {
-    if (call == MemoryFiles::Call::Read) ++counted.reads;
-    return MemoryFiles::Fault::None;
-  };
-  const LoadHooks hooks{.adjust = [&](LoadRequest& request) {
-    request.readBufferSize = READ_BUFFER;
-    counted.reads = 0;
-  }};
-  const Loaded loaded = loadFile(files, "page.tif", {}, hooks);
-  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
-  counted.picture = loaded.picture;
+  const Counted counted = loadCountingReads(file);
+  EXPECT_EQ(counted.status, STATUS_COMPLETE);
   return counted;
 }
 
@@ -161,6 +143,18 @@ const std::pair<const char*, Pattern> PATTERNS[] = {
      withCount(tilesOf({0, 1, 0, 2, 1, 0}), 3, -12)},
 };
 
+// Tiles at one offset all read as far as the longest of their counts: a file that relies on a shorter one is damaged.
+// Their copies are given that count.
+std::vector<TileData> withLongestCounts(std::vector<TileData> tiles) {
+  std::map<int, int> longest;
+  for (const TileData& tile : tiles) {
+    const auto [at, added] = longest.emplace(tile.stream, tile.extra);
+    at->second = std::max(at->second, tile.extra);
+  }
+  for (TileData& tile : tiles) tile.extra = longest[tile.stream];
+  return tiles;
+}
+
 TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
   const struct {
     const char* name;
@@ -193,7 +187,7 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
       SCOPED_TRACE(std::string(c.name) + ", " + name);
       const std::vector<TileData> tiles = pattern(c.layout, streams);
       const Loaded shared = loadFile(tilePage(c.layout, streams, tiles, false, GetParam()));
-      const Loaded copies = loadFile(tilePage(c.layout, streams, tiles, true, GetParam()));
+      const Loaded copies = loadFile(tilePage(c.layout, streams, withLongestCounts(tiles), true, GetParam()));
       EXPECT_EQ(shared.status, copies.status);
       EXPECT_EQ(shared.picture, copies.picture);
       EXPECT_EQ(copies.status, STATUS_COMPLETE);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "filter/support.h"
 #include "support/files.h"
 
 namespace zokap::test {
@@ -25,6 +26,22 @@ struct TileData {
 // larger counts. With `copies` each tile points at a copy of its own instead, so that no two tiles share an offset.
 Blob tilePage(const TileLayout& layout, const std::vector<Blob>& streams, const std::vector<TileData>& tiles,
               bool copies, bool bigEndian = false);
+
+// fltLoad with a small read buffer, counting the reads it makes.
+inline constexpr uint32_t READ_BUFFER = 256;
+struct Counted {
+  int32_t status = 0;
+  Picture picture;
+  int reads = 0;
+};
+Counted loadCountingReads(const Blob& file);
+
+// Tiles that point at the given bytes of some data, with the given counts.
+struct TileSpan {
+  uint32_t start = 0;
+  uint32_t count = 0;
+};
+Blob tilePageOver(const TileLayout& layout, const Blob& data, const std::vector<TileSpan>& tiles);
 
 // Tiles that all point at stream 0, with counts that go `extra` beyond it.
 std::vector<TileData> oneStream(const TileLayout& layout, int extra = 0);

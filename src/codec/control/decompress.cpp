@@ -65,12 +65,16 @@ void invertGrey(const OutputRows& output, PixelCode pixelCode) {
   }
 }
 
+// The pixels of a row of units that a driver decodes at a time: an MCU, or one pixel of lossless data.
+int32_t decodingStep(const CodecContext& ctx) { return ctx.has(CCF_LOSSLESS) ? 1 : ctx.format.unitWidth; }
+
 Status decodeUnitRow(CodecContext& ctx, const Area& units, const StripRows& host) {
   const UnitRowOutput output(ctx, units, host);
   if (ctx.codingState == CodingState::OutputPass) {
     cdcOutputCoefficients(ctx, units.top / ctx.format.unitHeight, output.rows());
   } else if (ctx.sharedTiles.reusing) {
     cdcPutTileRows(ctx, units, output.rows());
+    ctx.coder.cost.delivered += divideUp(units.width(), decodingStep(ctx));
   } else {
     TRY(cdcDecodeRow(ctx, output.rows()));
     if (ctx.sharedTiles.keeping) cdcStoreTileRows(ctx, units, output.rows());
@@ -94,13 +98,8 @@ bool scanDataEnded(const CodecContext& ctx) {
 // A tile that starts where an earlier one does, and would be decoded the same, puts out its rows instead.
 Status startTile(CodecContext& ctx, const TileBand& band) {
   if (cdcReuseTileRows(ctx, band)) return STATUS_CONTINUE;
-  if (band.tile > 0) TRY(startNextTile(ctx, band.tile));
-  cdcKeepTileRows(ctx, band);
-  return STATUS_CONTINUE;
+  return band.tile > 0 ? startNextTile(ctx, band.tile) : STATUS_CONTINUE;
 }
-
-// The pixels of a row of units that a driver decodes at a time: an MCU, or one pixel of lossless data.
-int32_t decodingStep(const CodecContext& ctx) { return ctx.has(CCF_LOSSLESS) ? 1 : ctx.format.unitWidth; }
 
 // Units below the region, and so those below the image, are not decoded at all. Nor are those right of the image in
 // the last row of units of a tile that is decoded, since nothing of the tile that follows them is wanted. The band's
@@ -192,7 +191,11 @@ Status cdcStartDecompress(CodecContext& ctx) {
   cdcFindSharedTiles(ctx);
   ctx.codingState = CodingState::Decompressing;
   ScopeExit stopped([&] { ctx.codingState = CodingState::Idle; });
-  if (ctx.stripTable.stripCount > 0) bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
+  if (ctx.stripTable.stripCount > 0) {
+    bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
+    const int32_t bound = ctx.sharedTiles.firstTileBound;
+    if (bound > bufTell(ctx.input)) ctx.input.limit = std::min(ctx.input.limit, bound);
+  }
   TRY(mkrReadToScanData(ctx));
   TRY(cdcStartBitReader(ctx));
   TRY(cdcSetupRegion(ctx));

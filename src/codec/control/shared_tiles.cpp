@@ -32,12 +32,15 @@ bool isSettingOf(const StreamSetting& setting, const CodecContext& ctx) {
          sameScan(setting.scan, ctx.scan) && setting.restartInterval == ctx.restartInterval;
 }
 
-// The bit reader may have looked at both bytes of a marker, one of which it left in the input.
-constexpr int64_t LOOKED_AHEAD = MARKER_SIZE;
+void enterSetting(CodecContext& ctx, const StreamSetting& setting) {
+  ctx.tables = setting.tables;
+  ctx.frame = setting.frame;
+  ctx.scan = setting.scan;
+  ctx.restartInterval = setting.restartInterval;
+}
 
-// Where the input would end for the tile: its data, or the position that no stream passes.
-int64_t dataEnd(const CodecContext& ctx, int32_t tile) {
-  const StripTable& table = ctx.stripTable;
+// Where the tile's data ends by its count, or the position that no stream passes.
+int64_t dataEnd(const StripTable& table, int32_t tile) {
   return std::min<int64_t>(int64_t{table.stripOffsets[tile]} + table.stripByteCounts[tile], MAX_POSITION);
 }
 
@@ -48,38 +51,61 @@ uint64_t startOf(const StripTable& table, int32_t tile) {
   return uint64_t{table.stripOffsets[tile]} << OFFSET_SHIFT | static_cast<uint32_t>(tile);
 }
 
-// The decoding of the tile at hand counts only if it met no end of its data, not even the end of its byte count, and
-// left the tables and headers as they were, so that decoding the same bytes again would find everything as it did.
-// After the last tile of a group, nothing takes its rows.
+uint32_t offsetOf(uint64_t start) { return static_cast<uint32_t>(start >> OFFSET_SHIFT); }
+int32_t tileOf(uint64_t start) { return static_cast<int32_t>(static_cast<uint32_t>(start)); }
+
+// The tiles at one offset all read as far as the longest of their counts, but none beyond the next greater offset on
+// the page, where another tile's data begins: the tiles of a sound file do not overlap, so this is where their data
+// ends too. All that a page reads then lies within the file once.
+void limitCounts(StripTable& table, std::span<const uint64_t> starts, int32_t first, int32_t end) {
+  const uint32_t offset = offsetOf(starts[first]);
+  int64_t longest = offset;
+  for (int32_t i = first; i < end; ++i) longest = std::max(longest, dataEnd(table, tileOf(starts[i])));
+  const int64_t next = static_cast<size_t>(end) < starts.size() ? offsetOf(starts[end]) : MAX_POSITION;
+  const auto count = static_cast<uint32_t>(std::max<int64_t>(std::min(longest, next) - offset, 0));
+  for (int32_t i = first; i < end; ++i) table.stripByteCounts[tileOf(starts[i])] = count;
+}
+
+// After the last tile of a group, nothing takes its rows. The rows of a tile that was decoded serve the tiles that
+// start in the setting that it started in, and leave the context as the tile left it.
 void endTile(CodecContext& ctx) {
   SharedTiles& shared = ctx.sharedTiles;
   if (!shared.inGroup()) return;
   KeptRows& kept = shared.kept();
   if (shared.keeping) {
-    kept.readTo = bufTell(ctx.input);
-    kept.complete = !ctx.coder.earlyEnd && !ctx.coder.newScan && kept.readTo + LOOKED_AHEAD <= ctx.input.limit &&
-                    isSettingOf(shared.setting, ctx);
+    kept.changes = !isSettingOf(kept.settings[0], ctx);
+    kept.settings[1] = settingOf(ctx);
+    kept.complete = true;
   }
   shared.keeping = false;
-  if (!shared.laterInGroup()) shared.release();
+  if (!shared.laterInGroup() || !kept.complete) shared.release();
 }
 
-// Whether the rows kept are whole, were decoded under the setting at hand, and hold the part of the tile in the image.
-bool rowsServe(const CodecContext& ctx, const KeptRows& kept, const TileBand& band) {
-  const Area visible = band.tileArea.clippedTo(ctx.image.area());
-  return kept.complete && kept.generation == ctx.sharedTiles.generation && visible.width() <= kept.width &&
-         visible.height() <= kept.height;
-}
-
-// The tile's stream would be decoded under the setting that the rows were decoded under: the context is in that
-// setting, and reading the same tables and headers again leaves it so. Its data must also take in all that decoding
-// them read.
+// Whether the rows kept are whole, were decoded in the setting at hand, and hold the part of the tile in the image.
 bool fitsKeptRows(const CodecContext& ctx, const TileBand& band) {
   const SharedTiles& shared = ctx.sharedTiles;
   if (!shared.inGroup()) return false;
   const KeptRows& kept = shared.kept();
-  return rowsServe(ctx, kept, band) && dataEnd(ctx, band.tile) >= kept.readTo + LOOKED_AHEAD &&
-         isSettingOf(shared.setting, ctx);
+  const Area visible = band.tileArea.clippedTo(ctx.image.area());
+  return kept.complete && visible.width() <= kept.width && visible.height() <= kept.height &&
+         isSettingOf(kept.settings[0], ctx);
+}
+
+// A tile that is decoded keeps its rows if a later tile starts at the same offset. Not the first tile's, whose stream
+// may have been read from elsewhere; and none without the memory or past the budget, for a region, or for progressive
+// data.
+void keepTileRows(CodecContext& ctx, const TileBand& band) {
+  SharedTiles& shared = ctx.sharedTiles;
+  if (!shared.laterInGroup() || band.tile == 0) return;
+  if (!(ctx.region.area == ctx.image.area()) || !ctx.display.displayPasses || ctx.has(CCF_PROGRESSIVE)) return;
+  const Area visible = band.tileArea.clippedTo(ctx.image.area());
+  if (!shared.hold(CheckedSize(pixelBytes(ctx.format.blocks.pixelCode, visible.width())) * visible.height())) return;
+  KeptRows& kept = shared.kept();
+  kept.settings[0] = settingOf(ctx);
+  kept.width = visible.width();
+  kept.height = visible.height();
+  kept.complete = false;
+  shared.keeping = true;
 }
 
 // The first byte of the stored pixel at x, y of the image, in the tile at hand.
@@ -119,18 +145,23 @@ void cdcFindSharedTiles(CodecContext& ctx) {
   std::sort(starts.begin(), starts.end());
 
   int32_t groups = 0;
+  int64_t firstTileBound = MAX_POSITION;
   for (int32_t first = 0, end = 0; first < tiles; first = end) {
-    while (end < tiles && starts[end] >> OFFSET_SHIFT == starts[first] >> OFFSET_SHIFT) ++end;
+    while (end < tiles && offsetOf(starts[end]) == offsetOf(starts[first])) ++end;
+    if (offsetOf(starts[first]) == ctx.stripTable.stripOffsets[0] && end < tiles)
+      firstTileBound = offsetOf(starts[end]);
+    limitCounts(ctx.stripTable, starts.span(), first, end);
     const int32_t group = end - first > 1 ? groups++ : SharedTiles::NO_GROUP;
-    for (int32_t i = first; i < end; ++i) groupOf[static_cast<uint32_t>(starts[i])] = group;
+    for (int32_t i = first; i < end; ++i) groupOf[tileOf(starts[i])] = group;
   }
-  if (groups == 0) return;
-  HeapArray<KeptRows> kept = HeapArray<KeptRows>::zeroed(groups);
-  if (!kept) return;
-  for (int32_t tile = 0; tile < tiles; ++tile) {
-    if (groupOf[tile] != SharedTiles::NO_GROUP) kept[groupOf[tile]].lastUse = tile;
+  HeapArray<KeptRows> kept = groups > 0 ? HeapArray<KeptRows>::zeroed(groups) : HeapArray<KeptRows>{};
+  if (kept) {
+    for (int32_t tile = 0; tile < tiles; ++tile) {
+      if (groupOf[tile] != SharedTiles::NO_GROUP) kept[groupOf[tile]].lastUse = tile;
+    }
+    ctx.sharedTiles = SharedTiles(std::move(groupOf), std::move(kept));
   }
-  ctx.sharedTiles = SharedTiles(std::move(groupOf), std::move(kept));
+  ctx.sharedTiles.firstTileBound = static_cast<int32_t>(std::min<int64_t>(firstTileBound, MAX_POSITION));
 }
 
 bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band) {
@@ -138,34 +169,16 @@ bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band) {
   endTile(ctx);
   shared.enter(band.tile);
   shared.reusing = fitsKeptRows(ctx, band);
-  // Like a tile that is decoded, it starts afresh, however the data of the tile before ended.
-  if (shared.reusing) ctx.coder.earlyEnd = false;
-  return shared.reusing;
-}
-
-void cdcKeepTileRows(CodecContext& ctx, const TileBand& band) {
-  SharedTiles& shared = ctx.sharedTiles;
-  shared.keeping = false;
-  if (!shared.laterInGroup() || band.tile == 0) return;
-  if (!(ctx.region.area == ctx.image.area()) || !ctx.display.displayPasses) return;
-  // Rows decoded under another setting serve no tile that starts under this one.
-  if (!isSettingOf(shared.setting, ctx)) {
-    shared.setting = settingOf(ctx);
-    ++shared.generation;
+  if (!shared.reusing) {
+    keepTileRows(ctx, band);
+    return false;
   }
-  KeptRows& kept = shared.kept();
-  // A tile that they would serve was decoded because its own data end too soon. They serve the tiles whose data do not.
-  if (rowsServe(ctx, kept, band)) return;
-
-  const Area visible = band.tileArea.clippedTo(ctx.image.area());
-  const CheckedSize bytes = CheckedSize(pixelBytes(ctx.format.blocks.pixelCode, visible.width())) * visible.height();
-  // Without the memory, later tiles are decoded as well.
-  if (!shared.hold(bytes)) return;
-  kept.width = visible.width();
-  kept.height = visible.height();
-  kept.generation = shared.generation;
-  kept.complete = false;
-  shared.keeping = true;
+  // Like a tile that is decoded, it starts afresh, however the data of the tile before ended, and leaves the setting
+  // that decoding it would leave.
+  ctx.coder.earlyEnd = false;
+  const KeptRows& kept = shared.kept();
+  if (kept.changes) enterSetting(ctx, kept.settings[1]);
+  return true;
 }
 
 void cdcStoreTileRows(CodecContext& ctx, const Area& units, const OutputRows& rows) {

@@ -7,17 +7,16 @@
 
 namespace zokap {
 
-// When the page starts: groups the tiles by their offsets. Without the memory no tile keeps its rows.
+// When the page starts: groups the tiles by their offsets, and gives all tiles of a group the longest of their counts,
+// cut at the next greater offset. Without the memory to sort them, no count is cut; without the memory for groups, no
+// tile keeps its rows.
 void cdcFindSharedTiles(CodecContext& ctx);
 
 // At the corner of a tile, before anything of it is read: ends the tile before, and tells whether this one is put out
-// from the rows that its group keeps. It is when they were decoded under the setting that it would start with, its
-// data take in all that decoding them read, and it needs no more rows or columns of them.
+// from the rows that its group keeps. It is when they were decoded in the setting that the context is in, and it needs
+// no more rows or columns of them; the context then takes the setting that decoding them left. Otherwise the tile is
+// decoded, and keeps its rows if a later tile of its group may take them.
 bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band);
-
-// Once the decoding of a tile has begun: keeps its rows if a later tile starts at the same offset. Not the first
-// tile's, whose stream may have been read from elsewhere; and none without the memory, or for a region.
-void cdcKeepTileRows(CodecContext& ctx, const TileBand& band);
 
 // Stores the rows that the driver has just written for a row of units, and puts them out again for a tile that reuses
 // them. `units` lies in the image, and the rows hold all of it.

@@ -1,12 +1,22 @@
 // The drivers' share of the codec context: the progress that coder control acts on, and the working state behind it.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/owners.h"
 
 namespace zokap {
 
 struct Decoder;
 struct Encoder;
+
+// What a decoding has done, in units: MCUs, or pixels of lossless data. Tests hold it against the file's bytes and
+// its picture.
+struct DecodingCost {
+  uint64_t decoded = 0;    // From their data.
+  uint64_t filled = 0;     // Without it, where the data does not reach.
+  uint64_t delivered = 0;  // Put out from the rows that a tile kept.
+};
 
 // Assigning an empty record releases everything that a coding has built.
 struct Coder {
@@ -16,6 +26,7 @@ struct Coder {
   int32_t passes = 1;         // Asked for by the save; after the set-up, the number of scans.
   int32_t passesWritten = 0;  // Which is also the index of the current scan.
   bool countingRun = false;   // This walk over the image only counts symbols for the scan's tables.
+  DecodingCost cost;
 
   // The state is large and of no concern to the other stages, so they do not see its types.
   struct Release {

@@ -68,18 +68,28 @@ Status startSequentialScan(const CodecContext& ctx, Decoder& decoder) {
   return STATUS_CONTINUE;
 }
 
+// MCUs right of the wanted ones are only read through, so that the rows below find their data, and cost nothing where
+// the data does not reach them.
 Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
   Decoder& decoder = *ctx.coder.decoder;
+  DecodingCost& cost = ctx.coder.cost;
   const int mcuWidth = ctx.format.unitWidth;
   const int mcusPerRun = ctx.format.blocks.sampling.mcusPerRun();
-  for (int mcusLeft = ctx.strips.chunkWidth / mcuWidth; mcusLeft > 0; mcusLeft -= mcusPerRun) {
+  int mcusLeft = ctx.strips.chunkWidth / mcuWidth;
+  for (; mcusLeft > 0 && output.rowCount > 0 && output.columns() > 0; mcusLeft -= mcusPerRun) {
     const int count = std::min(mcusLeft, mcusPerRun);
+    const uint64_t decoded = cost.decoded;
     decoder.sequential.beginRun(count);
     TRY(cdcDecodeUnits(ctx, count, [&](UnitRange mcus) { return decoder.sequential.decode(decoder.scan, mcus); }));
     decoder.pixels.decode(decoder.sequential.run(count), output);
+    cost.filled += count - (cost.decoded - decoded);
     output.firstColumn += count * mcuWidth;
   }
-  return STATUS_CONTINUE;
+  return cdcDecodeUnits(ctx, std::max(mcusLeft, 0), [&](UnitRange mcus) {
+    const int count = std::min(mcus.end - mcus.first, mcusPerRun);
+    decoder.sequential.beginRun(count);
+    return mcus.first + decoder.sequential.decode(decoder.scan, UnitRange{0, count});
+  });
 }
 
 Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {

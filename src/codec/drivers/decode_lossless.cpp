@@ -88,7 +88,13 @@ Status cdcDecodeLossless(CodecContext& ctx, const OutputRows& output) {
           predictor.undo({pixels.first, std::min(pixels.end, visible)}, decoder.interval.fresh);
         return pixels.end;
       },
-      [&](UnitRange pixels) { predictor.fill(pixels); }));
+      [&](UnitRange pixels) {
+        // Samples right of the image are not restored, so where the data misses them they need no value either.
+        pixels.end = std::min(pixels.end, visible);
+        if (pixels.first >= pixels.end) return;
+        predictor.fill(pixels);
+        ctx.coder.cost.filled += pixels.end - pixels.first;
+      }));
 
   const PixelCode code = ctx.format.blocks.pixelCode;
   if (output.rowCount > 0) {

@@ -78,6 +78,7 @@ Status cdcDecodeUnits(CodecContext& ctx, int count, Decode decode, Skip skip = {
     if (interval.missing == 0 && !cdcHasRunOut(decoder)) {
       end = decode(UnitRange{reached, end});
       interval.fresh = false;
+      ctx.coder.cost.decoded += end - reached;
     } else {
       skip(UnitRange{reached, end});
     }

@@ -1,0 +1,182 @@
+// What a TIFF page costs, whatever its tiles declare: a small constant times its bytes and its picture, counted in the
+// units that are decoded, filled and put out from kept rows, and in the reads of the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "filter/codec_runs.h"
+#include "filter/jpeg_streams.h"
+#include "filter/tile_pages.h"
+
+namespace zokap::test {
+namespace {
+
+constexpr int WIDEST = 65520;  // The widest tile that TIFF allows below the largest side.
+constexpr uint64_t PER_UNIT_AND_BYTE = 16;
+constexpr int MAX_SIDE = 65535;
+
+struct Hostile {
+  const char* name;
+  Blob file;
+  int tiles = 0;
+};
+
+Blob prefix(const Blob& stream, size_t size) { return Blob(stream.begin(), stream.begin() + size); }
+Blob withoutEoi(const Blob& stream) { return prefix(stream, stream.size() - 2); }
+
+// Where the data of the last scan begins, behind its header.
+size_t scanDataStart(const Blob& stream) {
+  const size_t sos = markerPlaces(stream, 0xDA).back();
+  return sos + 2 + (size_t{stream[sos + 2]} << 8 | stream[sos + 3]);
+}
+
+// Every tile at the start of the data, with the count that `count` gives it.
+Blob allAtOnce(const TileLayout& layout, const Blob& data, const std::function<uint32_t(int)>& count) {
+  std::vector<TileSpan> tiles;
+  for (int i = 0; i < tileCount(layout); ++i) tiles.push_back({0, count(i)});
+  return tilePageOver(layout, data, tiles);
+}
+
+// The tiles at some streams in turn.
+Blob inTurn(const TileLayout& layout, const std::vector<Blob>& streams) {
+  Blob data;
+  std::vector<TileSpan> spans;
+  for (const Blob& stream : streams) {
+    spans.push_back({static_cast<uint32_t>(data.size()), static_cast<uint32_t>(stream.size())});
+    data.insert(data.end(), stream.begin(), stream.end());
+  }
+  std::vector<TileSpan> tiles;
+  for (size_t i = 0; i < size_t(tileCount(layout)); ++i) tiles.push_back(spans[i % spans.size()]);
+  return tilePageOver(layout, data, tiles);
+}
+
+// A grey stream of MCUs of one block that each take two bits, DC difference 0 and end of block.
+Blob flatGreyStream(int width, int height, int interval, const Blob& data) {
+  return joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {1}, {0}),
+                 frameHeader(0xC0, width, height), interval > 0 ? restartInterval(interval) : Blob{}, scanHeader(),
+                 data, marker(0xD9)});
+}
+
+// `count` intervals of one byte each, whose markers run `ahead` numbers ahead of the one that is due.
+Blob intervals(int count, int ahead) {
+  Blob data;
+  for (int i = 0; i < count; ++i) {
+    data.push_back(0x00);
+    if (i + 1 < count) data = joined({data, marker(static_cast<uint8_t>(0xD0 + (i + 1) * (ahead + 1) % 8))});
+  }
+  return data;
+}
+
+// The rows of `tiles` tiles one above the other, or of as many as the largest side allows.
+int rowsOf(int tiles, int tileLength) { return std::min(tiles, MAX_SIDE / tileLength) * tileLength; }
+
+// Each with about `tiles` tiles.
+std::vector<Hostile> hostilePages(int tiles) {
+  const TileLayout colour{5, rowsOf(tiles, 2), WIDEST, 2, 8, 3};
+  const TileLayout grey{5, rowsOf(tiles, 2), WIDEST, 2};
+  const Blob colourStream = savePicture(Picture(WIDEST, 2, 24), FMT_JPEG_444, QF_LOSSLESS);
+  const Blob greyStream = savePicture(Picture(WIDEST, 2, 8), FMT_JPEG_444, QF_LOSSLESS);
+  const Blob otherGrey = losslessStream(Picture(WIDEST, 2, 8), {.predictor = 7});
+  // Streams that each leave the setting that the next one starts in, narrower so that their tiles can be many.
+  const TileLayout manyGrey{5, rowsOf(8 * tiles, 2), 4096, 2};
+  std::vector<Blob> nine;
+  for (int k = 0; k < 9; ++k) {
+    nine.push_back(losslessStream(Picture(4096, 2, 8), {.predictor = k % 7 + 1, .pointTransform = k / 7}));
+  }
+
+  const auto size = [](const Blob& stream) { return [n = uint32_t(stream.size())](int) { return n; }; };
+
+  const Blob colourCut = prefix(colourStream, 400);
+  const Blob greyCut = prefix(greyStream, 400);
+  const Blob open = withoutEoi(greyStream);
+  const Blob behind = joined({open, Blob(256, 0)});
+
+  const TileLayout units{16, rowsOf(tiles, 32), WIDEST, 32, 8, 3};
+  const Blob dct = savePicture(Picture(WIDEST, 32, 24), FMT_JPEG_420, 20);
+  const Blob onlyEoi = joined({prefix(dct, scanDataStart(dct)), marker(0xD9)});
+
+  const TileLayout narrowGrey{8, rowsOf(tiles, 16), WIDEST, 16};
+  const Blob runAhead = flatGreyStream(WIDEST, 16, 64, intervals(200, 3));
+  const Blob oneByte = flatGreyStream(WIDEST, 16, 1, intervals(2 * WIDEST / 8, 0));
+
+  // Fill bytes that a marker may begin with, fewer than the search for the first tile's stream passes, and a stream
+  // behind them.
+  const TileLayout small{32 * 16, rowsOf(std::min(16 * tiles, 2048) / 32, 16), 16, 16, 8, 3};
+  const Blob filled = joined({Blob(3500, 0xFF), savePicture(noisePicture(16, 16, 24), FMT_JPEG_420, 20)});
+  std::vector<TileSpan> apart;
+  for (int i = 0; i < tileCount(small); ++i) apart.push_back({uint32_t(i), uint32_t(filled.size() - i)});
+
+  return {
+      {"lossless colour cut in the first row", allAtOnce(colour, colourCut, size(colourCut)), tileCount(colour)},
+      {"lossless grey cut in the first row", allAtOnce(grey, greyCut, size(greyCut)), tileCount(grey)},
+      {"no EOI, counts of its length", allAtOnce(grey, open, size(open)), tileCount(grey)},
+      {"no EOI, counts cycling past it", allAtOnce(grey, behind, [&](int i) { return open.size() + i * 37 % 256; }),
+       tileCount(grey)},
+      {"two streams in turn", inTurn(grey, {greyStream, otherGrey}), tileCount(grey)},
+      {"nine streams in turn", inTurn(manyGrey, nine), tileCount(manyGrey)},
+      {"data that is an EOI", allAtOnce(units, onlyEoi, size(onlyEoi)), tileCount(units)},
+      {"markers that run ahead", allAtOnce(narrowGrey, runAhead, size(runAhead)), tileCount(narrowGrey)},
+      {"intervals of one byte", allAtOnce(narrowGrey, oneByte, size(oneByte)), tileCount(narrowGrey)},
+      {"tiles one byte apart", tilePageOver(small, filled, apart), tileCount(small)},
+  };
+}
+
+// The units of the picture: MCUs, or pixels of lossless data.
+uint64_t pictureUnits(const CodecContext& ctx) {
+  const int step = ctx.has(CCF_LOSSLESS) ? 1 : ctx.format.unitWidth;
+  return uint64_t(divideUp(ctx.image.imageWidth, step)) * divideUp(ctx.image.imageHeight, ctx.format.unitHeight);
+}
+
+TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
+  for (const Hostile& page : hostilePages(32)) {
+    SCOPED_TRACE(page.name);
+    ASSERT_GE(page.tiles, 32);
+    Decoding decoding(page.file);
+    const Status status = decoding.run();
+    EXPECT_TRUE(status == STATUS_CONTINUE || status < 0) << status;
+    const DecodingCost& cost = decoding.ctx->coder.cost;
+    const uint64_t bound = PER_UNIT_AND_BYTE * (page.file.size() + pictureUnits(*decoding.ctx));
+    EXPECT_LE(cost.decoded + cost.filled + cost.delivered, bound)
+        << cost.decoded << " decoded, " << cost.filled << " filled, " << cost.delivered << " delivered";
+    const Counted loaded = loadCountingReads(page.file);
+    EXPECT_EQ(loaded.status == STATUS_COMPLETE, status == STATUS_CONTINUE) << loaded.status;
+    EXPECT_LE(loaded.reads, 4 * (page.file.size() / READ_BUFFER + page.tiles)) << "reads of " << READ_BUFFER;
+  }
+}
+
+// A colour page whose tile i takes the data of tile i + n / 2, of n.
+Blob pairedTiles(int side, int tileSide) {
+  const TileLayout layout{side, side, tileSide, tileSide, 8, 3};
+  const int pairs = tileCount(layout) / 2;
+  const std::vector<Blob> streams(pairs, savePicture(smoothPicture(tileSide, tileSide, 24), FMT_JPEG_420, 20));
+  std::vector<TileData> tiles = oneStream(layout);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i].stream = static_cast<int>(i) % pairs;
+  return tilePage(layout, streams, tiles, false);
+}
+
+// Rows that would serve a later tile are held only within a budget; past it, the tiles are decoded again.
+TEST(TileCost, RowsKeptForReuseStayWithinABudget) {
+  constexpr int SIDE = 5120;
+  Decoding decoding(pairedTiles(SIDE, 512));
+  ASSERT_EQ(decoding.run(), STATUS_CONTINUE);
+  EXPECT_LE(decoding.ctx->sharedTiles.mostHeld(), SharedTiles::BUDGET);
+  EXPECT_GT(decoding.ctx->sharedTiles.mostHeld(), SharedTiles::BUDGET / 2) << "the rows of as many tiles as it holds";
+  const DecodingCost& cost = decoding.ctx->coder.cost;
+  EXPECT_LE(cost.decoded + cost.delivered, 2 * pictureUnits(*decoding.ctx));
+  EXPECT_GT(cost.delivered, 0U);
+}
+
+// Larger files of the same shapes for the sample host, into the current directory.
+TEST(TileCost, DISABLED_WriteTheHostilePages) {
+  const auto write = [](const std::string& name, const Blob& file) {
+    std::ofstream(name + ".tif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  };
+  for (const Hostile& page : hostilePages(16000)) write(page.name, page.file);
+  write("paired tiles", pairedTiles(16384, 256));
+}
+
+}  // namespace
+}  // namespace zokap::test
