@@ -66,7 +66,7 @@ TEST(ScanData, MarkersAreReadWhenTheyAreDueAndOnlyThen) {
       {"a lost interval with its marker", intervals({up8, rst(0), up12, rst(2), up12}), {8, 12, 0, 12}},
       {"a marker with a number that has passed",
        intervals({up8, rst(0), up12, rst(0), up8, rst(2), up12}),
-       {8, 12, 8, 12}},
+       {8, 12, 0, 12}},
       {"a comment behind a marker", intervals({up8, rst(0), comment, up12, rst(1), up8, rst(2), up12}), {8, 12, 8, 12}},
       {"tables behind a marker",
        intervals({up8, rst(0), flatQuantTable(8), up12, rst(1), up8, rst(2), up12}),

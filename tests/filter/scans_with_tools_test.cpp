@@ -131,13 +131,15 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
 }
 
 // Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
-// djpeg loses, and never more than the two intervals around it.
+// djpeg loses, and never more than the two intervals around it. Bytes written twice may hold eight markers or more,
+// which their numbers cannot tell apart: they cost at most a row more than in djpeg.
 TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   Blob stray(40);
   std::iota(stray.begin(), stray.end(), 1);
   const struct {
     const char* name;
     std::function<Blob(const Blob& file, size_t start, size_t marker)> damage;
+    bool local = true;
   } damages[] = {
       {"a lost marker", [](const Blob& file, size_t, size_t marker) { return erased(file, marker, marker + 2); }},
       {"a repeated marker",
@@ -155,6 +157,23 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
        [](const Blob& file, size_t, size_t marker) { return inserted(file, marker + 2, flatQuantTable(1, 3)); }},
       {"stray bytes before a marker",
        [&](const Blob& file, size_t, size_t marker) { return inserted(file, marker, stray); }},
+      {"a marker with the due number inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, (start + marker) / 2, {0xFF, file[marker + 1]});
+       }},
+      {"a marker one behind inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, (start + marker) / 2, {0xFF, file[start - 1]});
+       }},
+      {"40 bytes around a marker written twice",
+       [](const Blob& file, size_t, size_t marker) {
+         return inserted(file, marker + 22, Blob(file.begin() + marker - 18, file.begin() + marker + 22));
+       },
+       false},
+      {"an interval repeated with its marker",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, marker + 2, Blob(file.begin() + start, file.begin() + marker + 2));
+       }},
   };
   const struct {
     const char* coding;
@@ -168,11 +187,11 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
     const std::vector<size_t> markers = restartMarkers(file, scan);
     const size_t middle = markers.size() / 2;
     const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
-    for (const auto& [name, damage] : damages) {
+    for (const auto& [name, damage, local] : damages) {
       SCOPED_TRACE(testing::Message() << coding << ", scan " << scan << ": " << name);
       const Blob damaged = damage(file, markers[middle - 1] + 2, markers[middle]);
       const int theirRows = rowsUnlike(djpegDespiteWarnings(damaged), theirs, 16);
-      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), std::min(theirRows, 2));
+      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), local ? std::min(theirRows, 2) : theirRows + 1);
     }
   }
 }
