@@ -196,6 +196,51 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   }
 }
 
+// Pieces of a file that end with the data of each scan. The first one holds the headers, and each other one the tables
+// of its scan.
+std::vector<Blob> scanPieces(const Blob& file) {
+  std::vector<size_t> ends;
+  for (const uint8_t code : {MKR_DHT, MKR_SOS, MKR_EOI}) std::ranges::copy(markerPlaces(file, code), back_inserter(ends));
+  std::ranges::sort(ends);
+  std::vector<Blob> pieces;
+  size_t from = 0;
+  for (const size_t scan : markerPlaces(file, MKR_SOS)) {
+    const size_t end = *std::ranges::upper_bound(ends, scan);
+    pieces.emplace_back(file.begin() + static_cast<ptrdiff_t>(from), file.begin() + static_cast<ptrdiff_t>(end));
+    from = end;
+  }
+  return pieces;
+}
+
+// T.81 B.2.4.4: a scan has the restart interval in force at its header. A DRI segment among the data of a scan, where
+// none belongs, changes nothing until the next one.
+TEST(ScansWithTools, AScanKeepsTheRestartIntervalOfItsHeader) {
+  const Blob source = through("cjpeg -sample 2x2 in > out", photograph());
+  const Picture expected = loadPicture(source);
+  for (const char* coding : {"-restart 1", "-restart 1B", "-progressive -restart 1B"}) {
+    const Blob file = through(std::string("jpegtran ") + coding + " in > out", source);
+    const size_t scan = markerPlaces(file, MKR_SOS).size() - 1;
+    const size_t marker = restartMarkers(file, scan)[restartMarkers(file, scan).size() / 2];
+    const size_t dri = markerPlaces(file, MKR_DRI)[0];
+    for (const int interval : {file[dri + 4] << 8 | file[dri + 5], 2, 0}) {
+      EXPECT_EQ(loadPicture(inserted(file, marker + 2, restartInterval(interval))), expected)
+          << coding << ", scan " << scan << ", an interval of " << interval;
+    }
+  }
+
+  // The scans of two files with other intervals, taken in turn, each behind a DRI segment of its own.
+  const std::vector<Blob> everyBlock = scanPieces(through("jpegtran -progressive -restart 1B in > out", source));
+  const std::vector<Blob> everyThree = scanPieces(through("jpegtran -progressive -restart 3B in > out", source));
+  Blob alternating = everyBlock[0];
+  for (size_t scan = 1; scan < everyBlock.size(); ++scan) {
+    const bool odd = scan % 2 == 1;
+    alternating = joined({alternating, restartInterval(odd ? 3 : 1), odd ? everyThree[scan] : everyBlock[scan]});
+  }
+  alternating = joined({alternating, marker(MKR_EOI)});
+  EXPECT_EQ(fromPnm(through("djpeg in > out", alternating)), fromPnm(through("djpeg in > out", source)));
+  EXPECT_EQ(loadPicture(alternating), expected);
+}
+
 // Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.
 TEST(ScansWithTools, ACutFileEndsAsItDoesInDjpeg) {
   const auto firstRows = [](const Picture& picture, int rows) {

@@ -86,10 +86,15 @@ void cdcBeginInterval(CodecContext& ctx) {
   Decoder& decoder = *ctx.coder.decoder;
   decoder.scan.reader.entStartReader(ctx.input);
   decoder.scan.entResetPredictors();
-  RestartInterval& interval = decoder.interval;
-  interval.restartSpan = static_cast<int>(ctx.restartInterval);
-  interval.restartIndex = 0;
-  interval.fresh = true;
+  decoder.interval.restartIndex = 0;
+  decoder.interval.fresh = true;
+}
+
+// T.81 B.2.4.4: the interval of a scan is the one in force at its header. A DRI segment among its data, where none
+// belongs, waits for the next scan.
+void cdcBeginScanIntervals(CodecContext& ctx) {
+  ctx.coder.decoder->interval = {.restartSpan = static_cast<int>(ctx.restartInterval)};
+  cdcBeginInterval(ctx);
 }
 
 Status mkrReadInScan(CodecContext& ctx) {
