@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 
+#include "codec/control/save_params.h"
 #include "codec/markers/markers.h"
 #include "filter/codec_runs.h"
 #include "filter/jpeg_streams.h"
@@ -11,14 +12,16 @@
 namespace zokap::test {
 namespace {
 
-// Runs a command that turns the file `in` into the file `out`, and must have nothing to complain of.
-Blob through(const std::string& command, const Blob& input, const std::string& script = "") {
+// Runs a command that turns the file `in` into the file `out`. Unless it may warn, it must have nothing to complain of.
+Blob through(const std::string& command, const Blob& input, const std::string& script = "", bool mayWarn = false) {
   const TempDir folder;
   writeFile(folder / "in", input);
   writeFile(folder / "script", blobOf(script));
   const TempDir::Outcome outcome = folder.run(command);
   EXPECT_EQ(outcome.status, 0) << command;
-  EXPECT_EQ(outcome.err, "") << command;
+  if (!mayWarn) {
+    EXPECT_EQ(outcome.err, "") << command;
+  }
   return readFile(folder / "out");
 }
 
@@ -42,7 +45,9 @@ Picture extremes(int bits) {
 
 // No export asks for restart markers, so this goes to the codec itself.
 Blob savedWithRestarts(const Picture& picture, int factor, int passes, int interval) {
-  Encoding encoding(picture, {.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2});
+  SaveParams params;
+  EXPECT_EQ(cdcCheckSaveParams(FMT_JPEG_420, picture.bits, factor, false, params), STATUS_CONTINUE);
+  Encoding encoding(picture, params);
   cdcSetPasses(*encoding.ctx, passes);
   encoding.ctx->restartInterval = interval;
   EXPECT_EQ(encoding.run(), STATUS_CONTINUE);
@@ -200,7 +205,8 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
 // of its scan.
 std::vector<Blob> scanPieces(const Blob& file) {
   std::vector<size_t> ends;
-  for (const uint8_t code : {MKR_DHT, MKR_SOS, MKR_EOI}) std::ranges::copy(markerPlaces(file, code), back_inserter(ends));
+  for (const uint8_t code : {MKR_DHT, MKR_SOS, MKR_EOI})
+    std::ranges::copy(markerPlaces(file, code), back_inserter(ends));
   std::ranges::sort(ends);
   std::vector<Blob> pieces;
   size_t from = 0;
@@ -324,15 +330,43 @@ TEST(ScansWithTools, LosslessIsExactInBothDirections) {
     EXPECT_EQ(loadPicture(through("jpeg -p -c -h in out", toPnm(picture))), picture);
     EXPECT_EQ(loadPicture(through("jpeg -p -c -h -z 66 in out", toPnm(picture))), picture);
   }
+  // Its own tables list symbols that no difference can have.
+  EXPECT_EQ(loadFile(through("jpeg -p -c in out", toPnm(extremes(8)))).status, ERR_INVALID_FILE);
 }
 
 // The tool writes only one predictor, so it vouches for the streams that the other tests make by hand.
 TEST(ScansWithTools, OurReadingOfThePredictorsIsShared) {
   const Picture picture = extremes(16);
   for (int predictor = 1; predictor <= 7; ++predictor) {
-    const Blob file = losslessStream(picture, {.predictor = predictor, .restartRows = 5});
+    const Blob file = losslessStream(picture, {.predictor = predictor, .restartInterval = 5 * picture.width});
     EXPECT_EQ(fromPnm(through("jpeg in out", file)), picture) << predictor;
     EXPECT_EQ(loadPicture(file), picture) << predictor;
+  }
+}
+
+// T.81 lets a lossless restart interval end only with a row. The tool also ends them inside rows, where its prediction
+// goes on across the marker, and reads them so. Its files, ours and those made by hand come back exact in both.
+TEST(ScansWithTools, LosslessIntervalsThatEndInsideARowAreReadAsTheyWereWritten) {
+  // It warns of each marker inside a row.
+  const auto reference = [](const std::string& command, const Blob& input) {
+    return through(command, input, "", true);
+  };
+  for (const int bits : {8, 16, 24}) {
+    const Picture picture = noisePicture(403, 24, bits);
+    for (const int interval : {1, 7, 1000}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, restarts every " << interval << " pixels");
+      std::vector<std::pair<std::string, Blob>> files{
+          {"the tool's", reference("jpeg -p -c -h -z " + std::to_string(interval) + " in out", toPnm(picture))},
+          {"ours", savedWithRestarts(picture, QF_LOSSLESS, 0, interval)}};
+      for (const int predictor : {2, 4, 7}) {
+        files.emplace_back("predictor " + std::to_string(predictor),
+                           losslessStream(picture, {.predictor = predictor, .restartInterval = interval}));
+      }
+      for (const auto& [name, file] : files) {
+        EXPECT_EQ(fromPnm(reference("jpeg -c in out", file)), picture) << name;
+        EXPECT_EQ(loadPicture(file), picture) << name;
+      }
+    }
   }
 }
 
