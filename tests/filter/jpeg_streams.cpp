@@ -23,21 +23,20 @@ std::string codedDifference(int16_t difference) {
   return binary(category, 5) + binary(difference < 0 ? difference - 1 : difference, category % 16);
 }
 
-std::string codedRow(const Picture& picture, int y, bool firstOfInterval, const LosslessCoding& coding) {
+// The differences of one pixel. A row that begins the scan or a restart interval is predicted from the left.
+std::string codedPixel(const Picture& picture, int x, int y, bool firstRow, const LosslessCoding& coding) {
   const int components = picture.bits == 24 ? 3 : 1;
   const int initial = (picture.maxSample() + 1) / 2 >> coding.pointTransform;
   std::string bits;
-  for (int x = 0; x < picture.width; ++x) {
-    for (int c = components - 1; c >= 0; --c) {
-      const auto at = [&](int left, int up) {
-        return left > x || up > y ? 0 : picture.sample((x - left) * components + c, y - up) >> coding.pointTransform;
-      };
-      const int a = at(1, 0), b = at(0, 1), d = at(1, 1);
-      const int predictions[] = {a, b, d, a + b - d, a + ((b - d) >> 1), b + ((a - d) >> 1), (a + b) / 2};
-      int prediction = predictions[firstOfInterval ? 0 : coding.predictor - 1];
-      if (x == 0) prediction = firstOfInterval || coding.rowsStartAfresh ? initial : b;
-      bits += codedDifference(static_cast<int16_t>(at(0, 0) - prediction));
-    }
+  for (int c = components - 1; c >= 0; --c) {
+    const auto at = [&](int left, int up) {
+      return left > x || up > y ? 0 : picture.sample((x - left) * components + c, y - up) >> coding.pointTransform;
+    };
+    const int a = at(1, 0), b = at(0, 1), d = at(1, 1);
+    const int predictions[] = {a, b, d, a + b - d, a + ((b - d) >> 1), b + ((a - d) >> 1), (a + b) / 2};
+    int prediction = predictions[firstRow ? 0 : coding.predictor - 1];
+    if (x == 0) prediction = firstRow || coding.rowsStartAfresh ? initial : b;
+    bits += codedDifference(static_cast<int16_t>(at(0, 0) - prediction));
   }
   return bits;
 }
@@ -112,17 +111,21 @@ Blob losslessStream(const Picture& picture, const LosslessCoding& coding) {
   Blob categories(17);
   std::iota(categories.begin(), categories.end(), 0);
   Blob stream =
-      joined({marker(MKR_SOI), huffmanTable(0, {0, 0, 0, 0, 17}, categories),
-              restartInterval(coding.restartRows * picture.width),
+      joined({marker(MKR_SOI), huffmanTable(0, {0, 0, 0, 0, 17}, categories), restartInterval(coding.restartInterval),
               frameHeader(MKR_SOF3, picture.width, picture.height, Blob(color ? 3 : 1, 0x11), color ? 8 : picture.bits),
               scanHeader(color ? Blob{1, 2, 3} : Blob{1}, coding.predictor, 0, coding.pointTransform)});
 
-  const int rows = coding.restartRows > 0 ? coding.restartRows : picture.height;
-  for (int top = 0; top < picture.height; top += rows) {
+  // A row is a first row where an interval begins with it. A marker inside a row changes no prediction.
+  const int pixels = picture.width * picture.height;
+  const int interval = coding.restartInterval > 0 ? coding.restartInterval : pixels;
+  for (int first = 0; first < pixels; first += interval) {
     std::string bits;
-    for (int y = top; y < std::min(top + rows, picture.height); ++y) bits += codedRow(picture, y, y == top, coding);
-    const bool last = top + rows >= picture.height;
-    stream = joined({stream, codedBits(bits), marker(last ? MKR_EOI : MKR_RST0 + top / rows % 8)});
+    for (int i = first; i < std::min(first + interval, pixels); ++i) {
+      const int x = i % picture.width, y = i / picture.width;
+      bits += codedPixel(picture, x, y, y * picture.width % interval == 0, coding);
+    }
+    const bool last = first + interval >= pixels;
+    stream = joined({stream, codedBits(bits), marker(last ? MKR_EOI : MKR_RST0 + first / interval % 8)});
   }
   return stream;
 }

@@ -34,7 +34,7 @@ Blob erased(Blob stream, size_t from, size_t to);
 struct LosslessCoding {
   int predictor = 1;
   int pointTransform = 0;
-  int restartRows = 0;
+  int restartInterval = 0;       // In pixels.
   bool rowsStartAfresh = false;  // The departure from T.81 that LOADF_ROW_RESTART is for.
 };
 

@@ -10,9 +10,10 @@ TEST(Lossless, EveryPredictorLoadsExactlyWithAndWithoutRestarts) {
   for (const int bits : {8, 12, 16, 24}) {
     const Picture picture = noisePicture(7, 10, bits);
     for (int predictor = 1; predictor <= 7; ++predictor) {
-      for (const int restartRows : {0, 1, 3}) {
-        EXPECT_EQ(loadPicture(losslessStream(picture, {.predictor = predictor, .restartRows = restartRows})), picture)
-            << bits << " bits, predictor " << predictor << ", restarts every " << restartRows;
+      // One row, three rows, and intervals that end inside rows.
+      for (const int interval : {0, 7, 21, 1, 10}) {
+        EXPECT_EQ(loadPicture(losslessStream(picture, {.predictor = predictor, .restartInterval = interval})), picture)
+            << bits << " bits, predictor " << predictor << ", restarts every " << interval << " pixels";
       }
     }
   }
@@ -60,7 +61,7 @@ TEST(Lossless, TwelveBitsCanBeDeliveredInWords) {
 // Each row is an interval of its own, so a row that is lost is grey, and those around it are exact.
 TEST(Lossless, DamagedRestartMarkersLeaveEachRowInItsPlace) {
   const Picture picture = noisePicture(9, 8, 8);
-  const Blob file = losslessStream(picture, {.predictor = 4, .restartRows = 1});
+  const Blob file = losslessStream(picture, {.predictor = 4, .restartInterval = picture.width});
   const size_t end = markerPlaces(file, MKR_RST0 + 3)[0], start = markerPlaces(file, MKR_RST0 + 2)[0] + 2;  // Of row 3.
   const auto withRows = [&](std::initializer_list<std::pair<int, int>> rows) {
     Picture changed = picture;

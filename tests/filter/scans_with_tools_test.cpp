@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 
+#include "codec/control/save_params.h"
 #include "codec/markers/markers.h"
 #include "filter/codec_runs.h"
 #include "filter/jpeg_streams.h"
@@ -11,14 +12,16 @@
 namespace zokap::test {
 namespace {
 
-// Runs a command that turns the file `in` into the file `out`, and must have nothing to complain of.
-Blob through(const std::string& command, const Blob& input, const std::string& script = "") {
+// Runs a command that turns the file `in` into the file `out`. Unless it may warn, it must have nothing to complain of.
+Blob through(const std::string& command, const Blob& input, const std::string& script = "", bool mayWarn = false) {
   const TempDir folder;
   writeFile(folder / "in", input);
   writeFile(folder / "script", blobOf(script));
   const TempDir::Outcome outcome = folder.run(command);
   EXPECT_EQ(outcome.status, 0) << command;
-  EXPECT_EQ(outcome.err, "") << command;
+  if (!mayWarn) {
+    EXPECT_EQ(outcome.err, "") << command;
+  }
   return readFile(folder / "out");
 }
 
@@ -42,7 +45,9 @@ Picture extremes(int bits) {
 
 // No export asks for restart markers, so this goes to the codec itself.
 Blob savedWithRestarts(const Picture& picture, int factor, int passes, int interval) {
-  Encoding encoding(picture, {.quality = factor, .layout = factor == QF_LOSSLESS ? LAYOUT_LOSSLESS_RGB : LAYOUT_H2V2});
+  SaveParams params;
+  EXPECT_EQ(cdcCheckSaveParams(FMT_JPEG_420, picture.bits, factor, false, params), STATUS_CONTINUE);
+  Encoding encoding(picture, params);
   cdcSetPasses(*encoding.ctx, passes);
   encoding.ctx->restartInterval = interval;
   EXPECT_EQ(encoding.run(), STATUS_CONTINUE);
@@ -131,13 +136,15 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
 }
 
 // Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
-// djpeg loses, and never more than the two intervals around it.
+// djpeg loses, and never more than the two intervals around it. Bytes written twice may hold eight markers or more,
+// which their numbers cannot tell apart: they cost at most a row more than in djpeg.
 TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   Blob stray(40);
   std::iota(stray.begin(), stray.end(), 1);
   const struct {
     const char* name;
     std::function<Blob(const Blob& file, size_t start, size_t marker)> damage;
+    bool local = true;
   } damages[] = {
       {"a lost marker", [](const Blob& file, size_t, size_t marker) { return erased(file, marker, marker + 2); }},
       {"a repeated marker",
@@ -155,6 +162,23 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
        [](const Blob& file, size_t, size_t marker) { return inserted(file, marker + 2, flatQuantTable(1, 3)); }},
       {"stray bytes before a marker",
        [&](const Blob& file, size_t, size_t marker) { return inserted(file, marker, stray); }},
+      {"a marker with the due number inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, (start + marker) / 2, {0xFF, file[marker + 1]});
+       }},
+      {"a marker one behind inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, (start + marker) / 2, {0xFF, file[start - 1]});
+       }},
+      {"40 bytes around a marker written twice",
+       [](const Blob& file, size_t, size_t marker) {
+         return inserted(file, marker + 22, Blob(file.begin() + marker - 18, file.begin() + marker + 22));
+       },
+       false},
+      {"an interval repeated with its marker",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, marker + 2, Blob(file.begin() + start, file.begin() + marker + 2));
+       }},
   };
   const struct {
     const char* coding;
@@ -168,13 +192,59 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
     const std::vector<size_t> markers = restartMarkers(file, scan);
     const size_t middle = markers.size() / 2;
     const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
-    for (const auto& [name, damage] : damages) {
+    for (const auto& [name, damage, local] : damages) {
       SCOPED_TRACE(testing::Message() << coding << ", scan " << scan << ": " << name);
       const Blob damaged = damage(file, markers[middle - 1] + 2, markers[middle]);
       const int theirRows = rowsUnlike(djpegDespiteWarnings(damaged), theirs, 16);
-      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), std::min(theirRows, 2));
+      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), local ? std::min(theirRows, 2) : theirRows + 1);
     }
   }
+}
+
+// Pieces of a file that end with the data of each scan. The first one holds the headers, and each other one the tables
+// of its scan.
+std::vector<Blob> scanPieces(const Blob& file) {
+  std::vector<size_t> ends;
+  for (const uint8_t code : {MKR_DHT, MKR_SOS, MKR_EOI})
+    std::ranges::copy(markerPlaces(file, code), back_inserter(ends));
+  std::ranges::sort(ends);
+  std::vector<Blob> pieces;
+  size_t from = 0;
+  for (const size_t scan : markerPlaces(file, MKR_SOS)) {
+    const size_t end = *std::ranges::upper_bound(ends, scan);
+    pieces.emplace_back(file.begin() + static_cast<ptrdiff_t>(from), file.begin() + static_cast<ptrdiff_t>(end));
+    from = end;
+  }
+  return pieces;
+}
+
+// T.81 B.2.4.4: a scan has the restart interval in force at its header. A DRI segment among the data of a scan, where
+// none belongs, changes nothing until the next one.
+TEST(ScansWithTools, AScanKeepsTheRestartIntervalOfItsHeader) {
+  const Blob source = through("cjpeg -sample 2x2 in > out", photograph());
+  const Picture expected = loadPicture(source);
+  for (const char* coding : {"-restart 1", "-restart 1B", "-progressive -restart 1B"}) {
+    const Blob file = through(std::string("jpegtran ") + coding + " in > out", source);
+    const size_t scan = markerPlaces(file, MKR_SOS).size() - 1;
+    const size_t marker = restartMarkers(file, scan)[restartMarkers(file, scan).size() / 2];
+    const size_t dri = markerPlaces(file, MKR_DRI)[0];
+    for (const int interval : {file[dri + 4] << 8 | file[dri + 5], 2, 0}) {
+      EXPECT_EQ(loadPicture(inserted(file, marker + 2, restartInterval(interval))), expected)
+          << coding << ", scan " << scan << ", an interval of " << interval;
+    }
+  }
+
+  // The scans of two files with other intervals, taken in turn, each behind a DRI segment of its own.
+  const std::vector<Blob> everyBlock = scanPieces(through("jpegtran -progressive -restart 1B in > out", source));
+  const std::vector<Blob> everyThree = scanPieces(through("jpegtran -progressive -restart 3B in > out", source));
+  Blob alternating = everyBlock[0];
+  for (size_t scan = 1; scan < everyBlock.size(); ++scan) {
+    const bool odd = scan % 2 == 1;
+    alternating = joined({alternating, restartInterval(odd ? 3 : 1), odd ? everyThree[scan] : everyBlock[scan]});
+  }
+  alternating = joined({alternating, marker(MKR_EOI)});
+  EXPECT_EQ(fromPnm(through("djpeg in > out", alternating)), fromPnm(through("djpeg in > out", source)));
+  EXPECT_EQ(loadPicture(alternating), expected);
 }
 
 // Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.
@@ -260,15 +330,43 @@ TEST(ScansWithTools, LosslessIsExactInBothDirections) {
     EXPECT_EQ(loadPicture(through("jpeg -p -c -h in out", toPnm(picture))), picture);
     EXPECT_EQ(loadPicture(through("jpeg -p -c -h -z 66 in out", toPnm(picture))), picture);
   }
+  // Its own tables list symbols that no difference can have.
+  EXPECT_EQ(loadFile(through("jpeg -p -c in out", toPnm(extremes(8)))).status, ERR_INVALID_FILE);
 }
 
 // The tool writes only one predictor, so it vouches for the streams that the other tests make by hand.
 TEST(ScansWithTools, OurReadingOfThePredictorsIsShared) {
   const Picture picture = extremes(16);
   for (int predictor = 1; predictor <= 7; ++predictor) {
-    const Blob file = losslessStream(picture, {.predictor = predictor, .restartRows = 5});
+    const Blob file = losslessStream(picture, {.predictor = predictor, .restartInterval = 5 * picture.width});
     EXPECT_EQ(fromPnm(through("jpeg in out", file)), picture) << predictor;
     EXPECT_EQ(loadPicture(file), picture) << predictor;
+  }
+}
+
+// T.81 lets a lossless restart interval end only with a row. The tool also ends them inside rows, where its prediction
+// goes on across the marker, and reads them so. Its files, ours and those made by hand come back exact in both.
+TEST(ScansWithTools, LosslessIntervalsThatEndInsideARowAreReadAsTheyWereWritten) {
+  // It warns of each marker inside a row.
+  const auto reference = [](const std::string& command, const Blob& input) {
+    return through(command, input, "", true);
+  };
+  for (const int bits : {8, 16, 24}) {
+    const Picture picture = noisePicture(403, 24, bits);
+    for (const int interval : {1, 7, 1000}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, restarts every " << interval << " pixels");
+      std::vector<std::pair<std::string, Blob>> files{
+          {"the tool's", reference("jpeg -p -c -h -z " + std::to_string(interval) + " in out", toPnm(picture))},
+          {"ours", savedWithRestarts(picture, QF_LOSSLESS, 0, interval)}};
+      for (const int predictor : {2, 4, 7}) {
+        files.emplace_back("predictor " + std::to_string(predictor),
+                           losslessStream(picture, {.predictor = predictor, .restartInterval = interval}));
+      }
+      for (const auto& [name, file] : files) {
+        EXPECT_EQ(fromPnm(reference("jpeg -c in out", file)), picture) << name;
+        EXPECT_EQ(loadPicture(file), picture) << name;
+      }
+    }
   }
 }
 

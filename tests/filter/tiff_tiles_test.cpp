@@ -166,7 +166,7 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
        [](uint32_t seed) { return savePicture(noisePicture(16, 4, 8, seed), FMT_JPEG_444, QF_LOSSLESS); }},
       {"lossless with restarts",
        {5, 37, 16, 4},
-       [](uint32_t seed) { return losslessStream(noisePicture(16, 4, 8, seed), {.restartRows = 1}); }},
+       [](uint32_t seed) { return losslessStream(noisePicture(16, 4, 8, seed), {.restartInterval = 16}); }},
       {"deep lossless",
        {5, 13, 7, 2, 12},
        [](uint32_t seed) { return savePicture(noisePicture(7, 2, 12, seed), FMT_JPEG_444, QF_LOSSLESS); }},

@@ -44,7 +44,8 @@ Blob fourComponents() {
 }
 
 Blob losslessWithRestarts() {
-  return losslessStream(smoothPicture(SAMPLE_WIDTH, SAMPLE_HEIGHT, 8), {.predictor = 6, .restartRows = 5});
+  return losslessStream(smoothPicture(SAMPLE_WIDTH, SAMPLE_HEIGHT, 8),
+                        {.predictor = 6, .restartInterval = 5 * SAMPLE_WIDTH});
 }
 
 template <int32_t FORMAT, uint32_t FLAGS>

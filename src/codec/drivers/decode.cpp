@@ -128,8 +128,7 @@ Status cdcStartBitReader(CodecContext& ctx) {
   if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
-  decoder.interval = {};
-  cdcBeginInterval(ctx);
+  cdcBeginScanIntervals(ctx);
   return STATUS_CONTINUE;
 }
 

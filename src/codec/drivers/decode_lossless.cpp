@@ -17,12 +17,14 @@ class RowPredictor {
         rows_{ctx.coder.decoder->currentRow.data(), ctx.coder.decoder->aboveRow.data(), ctx.scan.componentCount,
               losslessSampleMask(ctx.format.blocks.pixelCode)} {}
 
+  // A row that begins a restart interval is predicted as the first row of the scan is. T.81 lets an interval end only
+  // with a row, but where one ends inside a row the prediction goes on across its marker, as it was coded.
   void undo(UnitRange pixels, bool beginsInterval) {
-    firstOfInterval_ = firstOfInterval_ || beginsInterval;
-    if (beginsInterval || pixels.first == 0) {
+    if (pixels.first == 0) {
+      firstRow_ = beginsInterval;
       undoWithoutLeft(pixels.first++, beginsInterval || ctx_.has(CCF_ROW_RESTART));
     }
-    cdcUndoPrediction(rows_, pixels, firstOfInterval_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
+    cdcUndoPrediction(rows_, pixels, firstRow_ ? PREDICT_FROM_LEFT : ctx_.scan.ss);
   }
 
   // Pixels that the data does not reach take the value that prediction starts from.
@@ -42,7 +44,7 @@ class RowPredictor {
 
   const CodecContext& ctx_;
   PredictionRows rows_;
-  bool firstOfInterval_ = false;  // The row has nothing above it to be predicted from.
+  bool firstRow_ = false;  // The row has nothing above it to be predicted from.
 };
 
 bool hasPlainPixels(const CodecContext& ctx) {

@@ -50,6 +50,9 @@ Status mkrReadInScan(CodecContext& ctx);
 // Begins a restart interval at the input's position.
 void cdcBeginInterval(CodecContext& ctx);
 
+// Begins the first interval of a scan, with the restart interval in force.
+void cdcBeginScanIntervals(CodecContext& ctx);
+
 // Reads the markers that are due before the next unit. Afterwards the data can only have run out in a damaged
 // interval, or with `earlyEnd` or `newScan` set, or the units belong to an interval whose data is lost.
 Status cdcHandleRestart(CodecContext& ctx);

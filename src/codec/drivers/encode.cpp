@@ -177,15 +177,21 @@ Status cdcEncodeProgressive(const CodecContext& ctx, const InputRows& input) {
                                    [&](const UnitLine& line) { return encodeLine(ctx, line, line.unitCount()); });
 }
 
-// A row's first pixel is predicted from the one above it, unless it also begins a restart interval.
+// A row's first pixel is predicted from the one above it, unless the row also begins a restart interval. An interval
+// that ends inside a row leaves the prediction as it is: the pixel behind its marker is predicted from the left.
 Status cdcEncodeLossless(const CodecContext& ctx, const InputRows& input) {
   Encoder& encoder = *ctx.coder.encoder;
   const PixelCode code = ctx.format.blocks.pixelCode;
   uint16_t* row = encoder.losslessRow.data();
+  const int components = encoder.scan.header.componentCount;
+  const auto predictFrom = [&](const uint16_t* samples) {
+    for (int c = 0; c < components; ++c) encoder.scan.components[c].predictor = samples[c];
+  };
   if (input.rowCount > 0) smpLoadLosslessRow(row, input.start(0, code), input.columns(), code);
   return encodeUnits(ctx, ctx.strips.tileWidth, [&](UnitRange pixels) {
+    if (pixels.first > 0) predictFrom(row + (pixels.first - 1) * components);
     hufEncodeLosslessRun(encoder.scan, row, pixels);
-    for (int c = 0; c < encoder.scan.header.componentCount; ++c) encoder.scan.components[c].predictor = row[c];
+    predictFrom(row);
   });
 }
 

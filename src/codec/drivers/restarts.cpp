@@ -59,18 +59,15 @@ void passLostMarker(Decoder& decoder) {
   decoder.interval.guessed = true;
 }
 
-// Answers false when the interval that the marker's number gives has passed while the place of the one before is a
-// guess, which may have taken for data what was none: the data behind the marker is then dropped. Where the place is
-// sure, the number is wrong, and the data goes where the marker is due. A number ahead means that the intervals before
-// the one it gives have been lost.
+// Answers false for a marker whose number has passed. It is stray, as those are that a faulty copy leaves inside an
+// interval or that come with an interval written twice, and the data behind it is dropped up to the next marker: taking
+// that data for the interval that is due would move every later one by a place. A number ahead means that the
+// intervals before the one it gives have been lost.
 bool placeInterval(RestartInterval& interval, int marker) {
   interval.markersSeen = true;
   if (interval.restartSpan == 0) return true;
-  int ahead = (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
-  if (ahead > MOST_AHEAD) {
-    if (interval.guessed) return false;
-    ahead = 0;
-  }
+  const int ahead = (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
+  if (ahead > MOST_AHEAD) return false;
   interval.missing = ahead;
   interval.guessed = ahead > 0;
   return true;
@@ -89,10 +86,15 @@ void cdcBeginInterval(CodecContext& ctx) {
   Decoder& decoder = *ctx.coder.decoder;
   decoder.scan.reader.entStartReader(ctx.input);
   decoder.scan.entResetPredictors();
-  RestartInterval& interval = decoder.interval;
-  interval.restartSpan = static_cast<int>(ctx.restartInterval);
-  interval.restartIndex = 0;
-  interval.fresh = true;
+  decoder.interval.restartIndex = 0;
+  decoder.interval.fresh = true;
+}
+
+// T.81 B.2.4.4: the interval of a scan is the one in force at its header. A DRI segment among its data, where none
+// belongs, waits for the next scan.
+void cdcBeginScanIntervals(CodecContext& ctx) {
+  ctx.coder.decoder->interval = {.restartSpan = static_cast<int>(ctx.restartInterval)};
+  cdcBeginInterval(ctx);
 }
 
 Status mkrReadInScan(CodecContext& ctx) {
