@@ -153,9 +153,7 @@ Status tifFindPage(TiffSource& source, int32_t& pageNumber, uint32_t& ifdOffset)
   if (ifdOffset != 0) cursor.ifdOffset = ifdOffset;
 
   auto page = static_cast<uint32_t>(pageNumber);
-  bool looped = false;
-  TRY(tifWalkChainBeforeRepeat<STATUS_CONTINUE>(cursor, page, stepToNextPage, looped));
-  if (looped && static_cast<uint32_t>(pageNumber) != TIFF_LAST_PAGE) return ERR_PAGE_NOT_FOUND;
+  TRY(tifWalkToPage<STATUS_CONTINUE>(cursor, page, stepToNextPage));
   pageNumber = static_cast<int32_t>(page);
   ifdOffset = cursor.ifdOffset;
   return STATUS_CONTINUE;

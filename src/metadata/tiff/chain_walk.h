@@ -106,6 +106,17 @@ Status tifWalkChainBeforeRepeat(Cursor& cursor, uint32_t& page, Advance advance,
   return Success;
 }
 
+// The walk of every export that reads a page: towards page `page` (0 is 1), the last page (-1), or the last one of a
+// chain that ends sooner. A chain that comes back has only the pages before it does, so a page beyond them is
+// ERR_PAGE_NOT_FOUND.
+template <Status Success = STATUS_OK, class Cursor, class Advance>
+Status tifWalkToPage(Cursor& cursor, uint32_t& page, Advance advance) {
+  const uint32_t wanted = page;
+  bool looped = false;
+  ZOKAP_RETURN_UNLESS(Success, tifWalkChainBeforeRepeat<Success>(cursor, page, advance, looped));
+  return looped && wanted != TIFF_LAST_PAGE ? ERR_PAGE_NOT_FOUND : Success;
+}
+
 // The same for those who are about to write: a walk that would meet a directory twice is ERR_INVALID_FILE.
 template <Status Success = STATUS_OK, class Cursor, class Advance>
 Status tifWalkChain(Cursor& cursor, uint32_t& page, Advance advance) {

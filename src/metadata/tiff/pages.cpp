@@ -59,11 +59,13 @@ Status walkForChange(TiffFile& file, PageAddress address, uint32_t& reached) {
   return tifSeekPage(file, reached);
 }
 
+Status toFirstEntry(const TiffFile& file) { return tifSeek(file, tifEntryOffset(file.ifdOffset, 0)); }
+
 }  // namespace
 
 Status tifSeekPage(TiffFile& file, uint32_t& page) {
   TRY_OK(tifWalkChain(file, page, stepToNextPage));
-  return tifSeek(file, tifEntryOffset(file.ifdOffset, 0));
+  return toFirstEntry(file);
 }
 
 Status tifCountPages(TiffFile file, uint32_t& count) {
@@ -74,8 +76,8 @@ Status tifCountPages(TiffFile file, uint32_t& count) {
 Status tifOpenPage(TiffFile& file, PageAddress address) {
   auto page = static_cast<uint32_t>(address.page);
   TRY_OK(tifOpenHeader(file, address.ifdOffset));
-  TRY_OK(tifSeekPage(file, page));
-  return address.isMetBy(page) ? STATUS_OK : ERR_PAGE_NOT_FOUND;
+  TRY_OK(tifWalkToPage(file, page, stepToNextPage));
+  return address.isMetBy(page) ? toFirstEntry(file) : ERR_PAGE_NOT_FOUND;
 }
 
 Status tifOpenPageForChange(TiffFile& file, PageAddress address) {

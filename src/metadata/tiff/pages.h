@@ -31,7 +31,8 @@ struct PageAddress {
   bool isMetBy(uint32_t reached) const { return page == 0 || page == -1 || std::cmp_equal(page, reached); }
 };
 
-// Reads the header and makes the page current; ERR_PAGE_NOT_FOUND when the chain is shorter.
+// Reads the header and makes the page current, by the same walk as the codec's reader: ERR_PAGE_NOT_FOUND when the
+// chain ends or comes back to a directory that it has passed before it reaches the page.
 Status tifOpenPage(TiffFile& file, PageAddress address);
 
 // The same for those who are about to write, and so stricter: a bad `ifdOffset`, a page that is no valid directory
