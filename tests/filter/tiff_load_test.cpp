@@ -104,8 +104,8 @@ class TiffLoad : public testing::TestWithParam<bool> {
       pictures.push_back(jpeg.picture);
       const std::string name = "page " + std::to_string(seed);
       const std::string thumbnail = "JFXX\0\x13"s + char(seed) + '\1' + std::string(3 * seed, 'p');
-      const Blob strip = SOI + blobOf(segment(0xE0, thumbnail) + segment(0xFE, name)) +
-                         Blob(jpeg.file.begin() + 2, jpeg.file.end());
+      const Blob strip =
+          SOI + blobOf(segment(0xE0, thumbnail) + segment(0xFE, name)) + Blob(jpeg.file.begin() + 2, jpeg.file.end());
       offsets.push_back(tiff.addPage(stripsOf({strip}) | TiffFields{{TAG_IMAGE_DESCRIPTION, ascii(name)}}));
     }
   }
@@ -360,22 +360,20 @@ TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
     EXPECT_EQ(loaded.info.pageCount, 3);
     EXPECT_EQ(loaded.info.ifdOffset, offsets[index]);
   }
-
-  tiff.linkTo(tiff.addData({0xFF, 0xFF}));
-  EXPECT_EQ(loadFile(tiff.bytes, {.pageNumber = 3}).picture, pictures[2]) << "a chain that breaks off";
-  EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
 }
 
-// Which page each export reads for a request: its number, as the page's contents tell it, or the export's code.
-using PageReader = std::function<int32_t(const Blob&, const LoadOptions&)>;
+// An export that reads a page, and which page it reads for a request: its number, as the page's contents tell it, or
+// the export's code.
+struct PageReader {
+  std::string name;
+  bool takesTheLast;  // whether a page beyond the end of a chain is its last page, or ERR_PAGE_NOT_FOUND
+  std::function<int32_t(const Blob&, const LoadOptions&)> read;
+};
 
-int32_t pageNamed(const std::string& text) {
-  return text.size() == 6 && text.starts_with("page ") ? text[5] - '0' : 0;
-}
+int32_t pageNamed(const std::string& text) { return text.size() == 6 && text.starts_with("page ") ? text[5] - '0' : 0; }
 
 // The pages' pictures and the offsets of their directories, in the order of the chain.
-std::vector<std::pair<std::string, PageReader>> pageReaders(const std::vector<Picture>& pictures,
-                                                            const Numbers& offsets) {
+std::vector<PageReader> pageReaders(const std::vector<Picture>& pictures, const Numbers& offsets) {
   const auto pageAt = [&offsets](uint32_t ifdOffset) {
     const auto found = std::ranges::find(offsets, ifdOffset);
     return found == offsets.end() ? 0 : int32_t(found - offsets.begin()) + 1;
@@ -391,12 +389,12 @@ std::vector<std::pair<std::string, PageReader>> pageReaders(const std::vector<Pi
     };
   };
   return {
-      {"fltInfo",
+      {"fltInfo", true,
        [pageAt](const Blob& file, const LoadOptions& options) {
          const Loaded described = describe(file, options);
          return described.status < 0 ? described.status : pageAt(described.info.ifdOffset);
        }},
-      {"fltLoad",
+      {"fltLoad", true,
        [&pictures](const Blob& file, const LoadOptions& options) {
          // Described as the first page, so that the load alone finds the page.
          const LoadHooks hooks{.adjust = [&](LoadRequest& request) { request.options = options; }};
@@ -405,16 +403,16 @@ std::vector<std::pair<std::string, PageReader>> pageReaders(const std::vector<Pi
          const auto found = std::ranges::find(pictures, loaded.picture);
          return found == pictures.end() ? 0 : int32_t(found - pictures.begin()) + 1;
        }},
-      {"fltGetStamp",
+      {"fltGetStamp", true,
        [](const Blob& file, const LoadOptions& options) {
          TestBitmap stamp;
          StampRequest request{.stampBitmap = stamp, .options = options};
          const int32_t status = callOn(file, fltGetStamp, request);
          return status < 0 ? status : stamp->width;
        }},
-      {"fltComment", comment(FMT_TIFF_JPEG_444)},
-      {"fltComment of the page's stream", comment(FMT_JPEG_444)},
-      {"fltGetTag",
+      {"fltComment", false, comment(FMT_TIFF_JPEG_444)},
+      {"fltComment of the page's stream", true, comment(FMT_JPEG_444)},
+      {"fltGetTag", false,
        [](const Blob& file, const LoadOptions& options) {
          char text[8] = {};
          TagRequest request{};
@@ -465,11 +463,38 @@ TEST_P(TiffLoad, AChainThatLoopsHasThePagesBeforeItComesBack) {
         {fromSecond(3), back == 1 ? 1 : ERR_PAGE_NOT_FOUND},
         {fromSecond(-1), back == 1 ? 1 : 3},
     };
-    for (const auto& [name, reader] : readers) {
+    for (const PageReader& reader : readers) {
       for (const auto& [options, expected] : cases) {
         const bool fromOffset = options.flags != 0;
-        EXPECT_EQ(reader(tiff.bytes, options), expected)
-            << name << ", page " << options.pageNumber << (fromOffset ? " from the second directory" : "");
+        EXPECT_EQ(reader.read(tiff.bytes, options), expected)
+            << reader.name << ", page " << options.pageNumber << (fromOffset ? " from the second directory" : "");
+      }
+    }
+  }
+}
+
+// A chain that breaks off, where a link lies beyond the file or leads to no directory that it can hold, ends there for
+// every export, as a chain that ends soundly does: its pages are those that fltInfo counts, the last page (-1) is the
+// last of them, and a page beyond them is read as a page beyond any chain's end.
+TEST_P(TiffLoad, AChainThatBreaksOffEndsWhereItBreaks) {
+  std::vector<Picture> pictures;
+  Numbers offsets;
+  addThreePages(pictures, offsets);
+  const auto readers = pageReaders(pictures, offsets);
+  const uint32_t crowded = tiff.addData({0xFF, 0xFF});  // more entries than a directory can have
+  const auto size = uint32_t(tiff.bytes.size());
+  const std::pair<const char*, uint32_t> ends[] = {{"no link", 0},
+                                                   {"a link beyond the file", size + 100},
+                                                   {"a link to the last byte", size - 1},
+                                                   {"a link to a directory too large", crowded}};
+  for (const auto& [end, link] : ends) {
+    SCOPED_TRACE(end);
+    tiff.linkTo(link);
+    EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
+    for (const PageReader& reader : readers) {
+      for (const int32_t page : {1, 3, 4, 9, -1}) {
+        const int32_t expected = page == 1 ? 1 : page <= 3 || reader.takesTheLast ? 3 : ERR_PAGE_NOT_FOUND;
+        EXPECT_EQ(reader.read(tiff.bytes, {.pageNumber = page}), expected) << reader.name << ", page " << page;
       }
     }
   }
