@@ -16,7 +16,8 @@ Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback ca
 }
 
 Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
-  return showHeaders(handle, options, callback, density) == ERR_NO_MEMORY ? ERR_NO_MEMORY : STATUS_CONTINUE;
+  const Status status = showHeaders(handle, options, callback, density);
+  return status == ERR_NO_MEMORY || status == ERR_PAGE_NOT_FOUND ? status : STATUS_CONTINUE;
 }
 
 Bytes exifDataOf(int marker, Bytes body) {

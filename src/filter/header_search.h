@@ -15,7 +15,8 @@ namespace zokap {
 Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
 
 // The same for a callback that looks for something. What it found stands, however damaged the rest of the headers, so
-// the only failure is ERR_NO_MEMORY: with more memory the answer might have been another.
+// the only failures are ERR_NO_MEMORY, since with more memory the answer might have been another, and
+// ERR_PAGE_NOT_FOUND, since a page that the file lacks has no segments to search.
 Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
 
 // What follows the identifier of an Exif segment; empty for any other segment.

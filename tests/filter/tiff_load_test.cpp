@@ -1,14 +1,19 @@
 // Loading hand-built TIFF pages. Their coded data is cut out of plain files, whose pictures they must reproduce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "filter/jpeg_streams.h"
+#include "filter/metadata_support.h"
 #include "metadata/tiff/tags.h"
 #include "support/tiff_files.h"
 
 namespace zokap::test {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr int WIDTH = 40;
 constexpr int STRIP_ROWS = 16;
@@ -91,12 +96,17 @@ class TiffLoad : public testing::TestWithParam<bool> {
             {TAG_STRIP_BYTE_COUNTS, longs(sizes)}};
   }
 
-  // Three pages of their own pictures, each in one strip; the offsets are those of their directories.
+  // Three pages of their own pictures, each in one strip; the offsets are those of their directories. Page n also has
+  // the description "page n", in its directory and in a COM segment, and a thumbnail n pixels wide.
   void addThreePages(std::vector<Picture>& pictures, Numbers& offsets) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
       const Jpeg jpeg = jpegOf(FMT_JPEG_444, 24, seed);
       pictures.push_back(jpeg.picture);
-      offsets.push_back(tiff.addPage(stripsOf({jpeg.file})));
+      const std::string name = "page " + std::to_string(seed);
+      const std::string thumbnail = "JFXX\0\x13"s + char(seed) + '\1' + std::string(3 * seed, 'p');
+      const Blob strip =
+          SOI + blobOf(segment(0xE0, thumbnail) + segment(0xFE, name)) + Blob(jpeg.file.begin() + 2, jpeg.file.end());
+      offsets.push_back(tiff.addPage(stripsOf({strip}) | TiffFields{{TAG_IMAGE_DESCRIPTION, ascii(name)}}));
     }
   }
 
@@ -350,43 +360,142 @@ TEST_P(TiffLoad, PagesAreFoundByNumberAndByOffset) {
     EXPECT_EQ(loaded.info.pageCount, 3);
     EXPECT_EQ(loaded.info.ifdOffset, offsets[index]);
   }
-
-  tiff.linkTo(tiff.addData({0xFF, 0xFF}));
-  EXPECT_EQ(loadFile(tiff.bytes, {.pageNumber = 3}).picture, pictures[2]) << "a chain that breaks off";
-  EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
 }
 
-// A chain that comes back to a page it has passed has the pages before it does so: each loads, and none beyond them.
+// An export that reads a page, and which page it reads for a request: its number, as the page's contents tell it, or
+// the export's code.
+struct PageReader {
+  std::string name;
+  bool takesTheLast;  // whether a page beyond the end of a chain is its last page, or ERR_PAGE_NOT_FOUND
+  std::function<int32_t(const Blob&, const LoadOptions&)> read;
+};
+
+int32_t pageNamed(const std::string& text) { return text.size() == 6 && text.starts_with("page ") ? text[5] - '0' : 0; }
+
+// The pages' pictures and the offsets of their directories, in the order of the chain.
+std::vector<PageReader> pageReaders(const std::vector<Picture>& pictures, const Numbers& offsets) {
+  const auto pageAt = [&offsets](uint32_t ifdOffset) {
+    const auto found = std::ranges::find(offsets, ifdOffset);
+    return found == offsets.end() ? 0 : int32_t(found - offsets.begin()) + 1;
+  };
+  const auto comment = [](int32_t format) {
+    return [format](const Blob& file, const LoadOptions& options) {
+      char text[8] = {};
+      CommentRequest request{.commentIndex = CMT_DESCRIPTION, .buffer = text, .bufferSize = sizeof text};
+      request.options = options;
+      request.format = format;
+      const int32_t length = callOn(file, fltComment, request);
+      return length < 0 ? length : pageNamed(std::string(text, std::min<size_t>(length, sizeof text)));
+    };
+  };
+  return {
+      {"fltInfo", true,
+       [pageAt](const Blob& file, const LoadOptions& options) {
+         const Loaded described = describe(file, options);
+         return described.status < 0 ? described.status : pageAt(described.info.ifdOffset);
+       }},
+      {"fltLoad", true,
+       [&pictures](const Blob& file, const LoadOptions& options) {
+         // Described as the first page, so that the load alone finds the page.
+         const LoadHooks hooks{.adjust = [&](LoadRequest& request) { request.options = options; }};
+         const Loaded loaded = loadFile(file, {}, hooks);
+         if (loaded.status < 0) return loaded.status;
+         const auto found = std::ranges::find(pictures, loaded.picture);
+         return found == pictures.end() ? 0 : int32_t(found - pictures.begin()) + 1;
+       }},
+      {"fltGetStamp", true,
+       [](const Blob& file, const LoadOptions& options) {
+         TestBitmap stamp;
+         StampRequest request{.stampBitmap = stamp, .options = options};
+         const int32_t status = callOn(file, fltGetStamp, request);
+         return status < 0 ? status : stamp->width;
+       }},
+      {"fltComment", false, comment(FMT_TIFF_JPEG_444)},
+      {"fltComment of the page's stream", true, comment(FMT_JPEG_444)},
+      {"fltGetTag", false,
+       [](const Blob& file, const LoadOptions& options) {
+         char text[8] = {};
+         TagRequest request{};
+         request.tagId = TAG_IMAGE_DESCRIPTION;
+         request.valueBuffer = text;
+         request.options = options;
+         request.format = FMT_TIFF_JPEG_444;
+         const int32_t status = callOn(file, fltGetTag, request);
+         return status < 0 ? status : pageNamed(text);
+       }},
+  };
+}
+
+// A chain that comes back to a page it has passed has the pages before it does so. Every export that reads a page finds
+// each of them, the last page (-1) is the last of them, and there is none beyond them.
 TEST_P(TiffLoad, AChainThatLoopsHasThePagesBeforeItComesBack) {
   std::vector<Picture> pictures;
   Numbers offsets;
   addThreePages(pictures, offsets);
-  for (const size_t back : {0, 1, 2}) {
-    SCOPED_TRACE(testing::Message() << "the last page leads to page " << back + 1);
-    tiff.linkTo(offsets[back]);
+  const auto readers = pageReaders(pictures, offsets);
+  for (const int32_t back : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "the last page leads to page " << back);
+    tiff.linkTo(offsets[back - 1]);
     const Loaded described = describe(tiff.bytes);
     EXPECT_EQ(described.status, STATUS_OK);
     EXPECT_EQ(described.info.pageCount, 3);
-    for (const int32_t page : {0, 1, 2, 3, -1}) {
-      const size_t index = page == -1 ? 2 : std::max(page, 1) - 1;
-      const Loaded loaded = loadFile(tiff.bytes, {.pageNumber = page});
-      EXPECT_EQ(loaded.status, STATUS_COMPLETE) << page;
-      EXPECT_EQ(loaded.picture, pictures[index]) << page;
-      EXPECT_EQ(loaded.info.pageNumber, int32_t(index) + 1) << page;
-      EXPECT_EQ(loaded.info.pageCount, 3) << page;
-      EXPECT_EQ(loaded.info.ifdOffset, offsets[index]) << page;
+    const Loaded last = loadFile(tiff.bytes, {.pageNumber = -1});
+    EXPECT_EQ(last.status, STATUS_COMPLETE);
+    EXPECT_EQ(last.info.pageCount, 3);
+    EXPECT_EQ(last.info.ifdOffset, offsets[2]);
+
+    // From the second directory on, the pages are 2 and 3, and 1 as well where the chain leads back to it.
+    const auto fromSecond = [&](int32_t page) {
+      return LoadOptions{.flags = LOADF_IFD_OFFSET, .pageNumber = page, .ifdOffset = offsets[1]};
+    };
+    const struct {
+      LoadOptions options;
+      int32_t expected;  // the page, or the code
+    } cases[] = {
+        {{.pageNumber = 0}, 1},
+        {{.pageNumber = 1}, 1},
+        {{.pageNumber = 2}, 2},
+        {{.pageNumber = 3}, 3},
+        {{.pageNumber = -1}, 3},
+        {{.pageNumber = 4}, ERR_PAGE_NOT_FOUND},
+        {{.pageNumber = 9}, ERR_PAGE_NOT_FOUND},
+        {{.pageNumber = -2}, ERR_PAGE_NOT_FOUND},
+        {fromSecond(3), back == 1 ? 1 : ERR_PAGE_NOT_FOUND},
+        {fromSecond(-1), back == 1 ? 1 : 3},
+    };
+    for (const PageReader& reader : readers) {
+      for (const auto& [options, expected] : cases) {
+        const bool fromOffset = options.flags != 0;
+        EXPECT_EQ(reader.read(tiff.bytes, options), expected)
+            << reader.name << ", page " << options.pageNumber << (fromOffset ? " from the second directory" : "");
+      }
     }
-    for (const int32_t page : {4, 9, -2}) {
-      EXPECT_EQ(describe(tiff.bytes, {.pageNumber = page}).status, ERR_PAGE_NOT_FOUND) << page;
-      const LoadHooks beyond{.adjust = [&](LoadRequest& request) { request.options.pageNumber = page; }};
-      EXPECT_EQ(loadFile(tiff.bytes, {}, beyond).status, ERR_PAGE_NOT_FOUND) << page;
-    }
-    // From the second directory on, only a chain back to the first has three pages.
-    const LoadOptions third{.flags = LOADF_IFD_OFFSET, .pageNumber = 3, .ifdOffset = offsets[1]};
-    if (back == 0) {
-      EXPECT_EQ(loadPicture(tiff.bytes, third), pictures[0]);
-    } else {
-      EXPECT_EQ(loadFile(tiff.bytes, third).status, ERR_PAGE_NOT_FOUND);
+  }
+}
+
+// A chain that breaks off, where a link lies beyond the file or leads to no directory that it can hold, ends there for
+// every export, as a chain that ends soundly does: its pages are those that fltInfo counts, the last page (-1) is the
+// last of them, and a page beyond them is read as a page beyond any chain's end.
+TEST_P(TiffLoad, AChainThatBreaksOffEndsWhereItBreaks) {
+  std::vector<Picture> pictures;
+  Numbers offsets;
+  addThreePages(pictures, offsets);
+  const auto readers = pageReaders(pictures, offsets);
+  const uint32_t crowded = tiff.addData({0xFF, 0xFF});  // more entries than a directory can have
+  const auto size = uint32_t(tiff.bytes.size());
+  const std::pair<const char*, uint32_t> ends[] = {{"no link", 0},
+                                                   {"a link beyond the file", size + 100},
+                                                   {"a link to the last byte", size - 1},
+                                                   {"a link to a directory too large", crowded}};
+  for (const auto& [end, link] : ends) {
+    SCOPED_TRACE(end);
+    tiff.linkTo(link);
+    EXPECT_EQ(describe(tiff.bytes).info.pageCount, 3);
+    for (const PageReader& reader : readers) {
+      for (const int32_t page : {1, 3, 4, 9, -1}) {
+        const int32_t expected = page == 1 ? 1 : page <= 3 || reader.takesTheLast ? 3 : ERR_PAGE_NOT_FOUND;
+        EXPECT_EQ(reader.read(tiff.bytes, {.pageNumber = page}), expected) << reader.name << ", page " << page;
+      }
     }
   }
 }

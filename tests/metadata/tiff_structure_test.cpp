@@ -84,6 +84,25 @@ TEST_F(TiffStructure, WalksStopAtTheEndAndAtTheFirstRepeat) {
   }
 }
 
+// A link beyond the file ends the chain for a reader, as a link of 0 would; a changer does not walk past it.
+TEST_F(TiffStructure, AChainThatBreaksOffEndsThereForReaders) {
+  for (const bool bigEndian : {false, true}) {
+    TiffBuilder tiff(bigEndian);
+    const Numbers offsets = {tiff.addPage(ONE_FIELD), tiff.addPage(ONE_FIELD)};
+    tiff.linkTo(uint32_t(tiff.bytes.size()) + 2);
+    TiffFile file = fileOf(tiff.bytes);
+    ASSERT_EQ(tifOpenHeader(file), STATUS_OK);
+    uint32_t count = TIFF_LAST_PAGE;
+    EXPECT_EQ(tifCountPages(file, count), STATUS_OK);
+    EXPECT_EQ(count, 2U);
+    EXPECT_EQ(tifOpenPage(file, {-1, 0}), STATUS_OK);
+    EXPECT_EQ(file.ifdOffset, offsets[1]);
+    EXPECT_EQ(tifOpenPage(file, {3, 0}), ERR_PAGE_NOT_FOUND);
+    EXPECT_EQ(tifOpenPageForChange(file, {2, 0}), STATUS_OK);
+    EXPECT_EQ(tifOpenPageForChange(file, {-1, 0}), ERR_READ);
+  }
+}
+
 // Long enough chains that the loop is noticed laps after the first repeat, with offsets that rise and fall: a reader's
 // walk ends on the directory before that repeat.
 TEST(ChainWalk, AReaderStopsBeforeTheFirstRepeat) {

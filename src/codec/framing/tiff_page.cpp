@@ -25,15 +25,19 @@ Status readEntryCount(TiffSource& source, uint32_t ifdOffset, uint16_t& count) {
 struct ChainCursor {
   TiffSource* source;
   uint32_t ifdOffset;
+  uint16_t entryCount;
 };
 
 Status stepToNextPage(ChainCursor& cursor, bool& moved) {
-  uint16_t count = 0;
+  const auto read = [&](uint64_t offset, auto& number) {
+    return cursor.source->readValues(offset, sizeof number == sizeof(uint16_t) ? TIFF_SHORT : TIFF_LONG, 1, &number);
+  };
   uint32_t next = 0;
-  TRY(readEntryCount(*cursor.source, cursor.ifdOffset, count));
-  TRY(cursor.source->readValues(tifEntryOffset(cursor.ifdOffset, count), TIFF_LONG, 1, &next));
-  moved = next >= TIFF_HEADER_SIZE;
-  if (moved) cursor.ifdOffset = next;
+  uint16_t count = 0;
+  bool broken = false;
+  TRY(tifFollowLink<STATUS_CONTINUE>(cursor.ifdOffset, cursor.entryCount, read, next, count, broken));
+  moved = next != 0;
+  if (moved) cursor = {cursor.source, next, count};
   return STATUS_CONTINUE;
 }
 
@@ -148,14 +152,13 @@ void takeEntry(const IfdEntry& entry, TiffPage& page) {
 }  // namespace
 
 Status tifFindPage(TiffSource& source, int32_t& pageNumber, uint32_t& ifdOffset) {
-  ChainCursor cursor{&source, 0};
+  ChainCursor cursor{&source, 0, 0};
   TRY(source.readHeader(cursor.ifdOffset));
   if (ifdOffset != 0) cursor.ifdOffset = ifdOffset;
+  TRY(readEntryCount(source, cursor.ifdOffset, cursor.entryCount));
 
   auto page = static_cast<uint32_t>(pageNumber);
-  bool looped = false;
-  TRY(tifWalkChainBeforeRepeat<STATUS_CONTINUE>(cursor, page, stepToNextPage, looped));
-  if (looped && static_cast<uint32_t>(pageNumber) != TIFF_LAST_PAGE) return ERR_PAGE_NOT_FOUND;
+  TRY(tifWalkToPage<STATUS_CONTINUE>(cursor, page, stepToNextPage));
   pageNumber = static_cast<int32_t>(page);
   ifdOffset = cursor.ifdOffset;
   return STATUS_CONTINUE;

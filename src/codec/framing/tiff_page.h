@@ -57,8 +57,9 @@ struct TiffPage {
 };
 
 // Walks from the directory at `ifdOffset` (0: the first) to page `pageNumber`, or to the last one if the chain is
-// shorter, and leaves the page reached in both. A chain that comes back to a directory that it has passed has the
-// pages before it does: a page beyond them is ERR_PAGE_NOT_FOUND, and the last page (-1) is the last of them.
+// shorter, and leaves the page reached in both. The chain is shorter also where it breaks off (tifFollowLink). A chain
+// that comes back to a directory that it has passed has the pages before it does: a page beyond them is
+// ERR_PAGE_NOT_FOUND, and the last page (-1) is the last of them.
 Status tifFindPage(TiffSource& source, int32_t& pageNumber, uint32_t& ifdOffset);
 
 // Reads the directory, and refuses with ERR_INVALID_FILE what this codec cannot decode.

@@ -4,11 +4,33 @@
 
 #include <cstdint>
 
+#include "metadata/tiff/tiff_file.h"
 #include "runtime/status.h"
 
 namespace zokap {
 
 inline constexpr uint32_t TIFF_LAST_PAGE = UINT32_MAX;
+
+// Where the chain leads from the directory of `entryCount` entries at `ifdOffset`: to `next`, whose entry count it
+// reads, or nowhere (0). A link of 0 or into the header ends the chain. One that lies beyond the end of the file, or
+// leads there or to more entries than a directory can have, breaks it off, and `broken` tells so; for a reader the
+// chain ends there just the same, so that every page before the break can be read. `read(offset, number)` reads a
+// SHORT or a LONG, and answers ERR_BUFFER_SHORT where the file ends before it.
+template <Status Success, class Read>
+Status tifFollowLink(uint32_t ifdOffset, uint32_t entryCount, Read read, uint32_t& next, uint16_t& nextCount,
+                     bool& broken) {
+  next = 0;
+  broken = false;
+  uint32_t link = 0;
+  Status status = read(tifEntryOffset(ifdOffset, entryCount), link);
+  if (status == Success && link < TIFF_HEADER_SIZE) return Success;
+  if (status == Success) status = read(link, nextCount);
+  broken = status == ERR_BUFFER_SHORT || (status == Success && nextCount > TIFF_MAX_ENTRIES);
+  if (broken) return Success;
+  ZOKAP_RETURN_UNLESS(Success, status);
+  next = link;
+  return Success;
+}
 
 // Notices a loop in constant memory (Brent's method), though possibly only on a later lap.
 class LoopGuard {
@@ -104,6 +126,17 @@ Status tifWalkChainBeforeRepeat(Cursor& cursor, uint32_t& page, Advance advance,
     ZOKAP_RETURN_UNLESS(Success, advance(earlier, moved));
   }
   return Success;
+}
+
+// The walk of every export that reads a page: towards page `page` (0 is 1), the last page (-1), or the last one of a
+// chain that ends sooner. A chain that comes back has only the pages before it does, so a page beyond them is
+// ERR_PAGE_NOT_FOUND.
+template <Status Success = STATUS_OK, class Cursor, class Advance>
+Status tifWalkToPage(Cursor& cursor, uint32_t& page, Advance advance) {
+  const uint32_t wanted = page;
+  bool looped = false;
+  ZOKAP_RETURN_UNLESS(Success, tifWalkChainBeforeRepeat<Success>(cursor, page, advance, looped));
+  return looped && wanted != TIFF_LAST_PAGE ? ERR_PAGE_NOT_FOUND : Success;
 }
 
 // The same for those who are about to write: a walk that would meet a directory twice is ERR_INVALID_FILE.

@@ -7,22 +7,38 @@
 namespace zokap {
 namespace {
 
-// Reads no more than the link and the count; whoever uses the directory finds out whether its entries are there.
+// A SHORT or a LONG, for tifFollowLink.
+template <class Number>
+Status readNumber(const TiffFile& file, uint64_t offset, Number& number) {
+  if (!file.contains(offset, sizeof number)) return ERR_BUFFER_SHORT;
+  TRY_OK(tifSeek(file, offset));
+  if constexpr (sizeof number == sizeof(uint16_t)) {
+    return tifReadShort(file, number);
+  } else {
+    return tifReadLong(file, number);
+  }
+}
+
+// Reads no more than the link and the count; whoever uses the directory finds out whether its entries are there. A
+// reader takes a chain that breaks off to end there; one who is about to write meets ERR_READ.
+template <bool ForReading>
 Status stepToNextPage(TiffFile& file, bool& moved) {
+  const auto read = [&file](uint64_t offset, auto& number) { return readNumber(file, offset, number); };
   uint32_t next = 0;
-  TRY_OK(tifReadNextOffset(file, next));
+  uint16_t count = 0;
+  bool broken = false;
+  TRY_OK(tifFollowLink<STATUS_OK>(file.ifdOffset, file.entries(), read, next, count, broken));
+  if (broken && !ForReading) return ERR_READ;
   moved = next != 0;
   if (!moved) return STATUS_OK;
-
-  uint16_t count = 0;
-  TRY_OK(tifSeek(file, next));
-  TRY_OK(tifReadShort(file, count));
-  if (count > TIFF_MAX_ENTRIES) return ERR_READ;  // the chain breaks off here
   file.linkOffset = static_cast<uint32_t>(file.nextLinkOffset());
   file.ifdOffset = next;
   file.entryCount = static_cast<int16_t>(count);
   return STATUS_OK;
 }
+
+constexpr auto stepToRead = stepToNextPage<true>;
+constexpr auto stepToChange = stepToNextPage<false>;
 
 // Calls `visit(directory)` for each valid directory from the header on, until it answers other than STATUS_CONTINUE.
 // The end of the chain is ERR_INVALID_FILE, like a loop.
@@ -59,23 +75,25 @@ Status walkForChange(TiffFile& file, PageAddress address, uint32_t& reached) {
   return tifSeekPage(file, reached);
 }
 
+Status toFirstEntry(const TiffFile& file) { return tifSeek(file, tifEntryOffset(file.ifdOffset, 0)); }
+
 }  // namespace
 
 Status tifSeekPage(TiffFile& file, uint32_t& page) {
-  TRY_OK(tifWalkChain(file, page, stepToNextPage));
-  return tifSeek(file, tifEntryOffset(file.ifdOffset, 0));
+  TRY_OK(tifWalkChain(file, page, stepToChange));
+  return toFirstEntry(file);
 }
 
 Status tifCountPages(TiffFile file, uint32_t& count) {
   bool looped = false;
-  return tifWalkChainBeforeRepeat(file, count, stepToNextPage, looped);
+  return tifWalkChainBeforeRepeat(file, count, stepToRead, looped);
 }
 
 Status tifOpenPage(TiffFile& file, PageAddress address) {
   auto page = static_cast<uint32_t>(address.page);
   TRY_OK(tifOpenHeader(file, address.ifdOffset));
-  TRY_OK(tifSeekPage(file, page));
-  return address.isMetBy(page) ? STATUS_OK : ERR_PAGE_NOT_FOUND;
+  TRY_OK(tifWalkToPage(file, page, stepToRead));
+  return address.isMetBy(page) ? toFirstEntry(file) : ERR_PAGE_NOT_FOUND;
 }
 
 Status tifOpenPageForChange(TiffFile& file, PageAddress address) {

@@ -11,11 +11,12 @@
 namespace zokap {
 
 // Walks from the current directory, page 1, to page `page` (0 is 1) or the end of the chain, and leaves the page
-// reached in `page` and the stream at its first entry. A loop is ERR_INVALID_FILE.
+// reached in `page` and the stream at its first entry. This is the walk of those who change the file: a loop is
+// ERR_INVALID_FILE, and a walk past a link that breaks the chain off (tifFollowLink) is ERR_READ.
 Status tifSeekPage(TiffFile& file, uint32_t& page);
 
-// Counts the pages from the current directory on, up to `count`: those before the chain ends or, where it comes back
-// to a directory that it has passed, before it does. Where the chain breaks off, `count` holds the pages reached.
+// Counts the pages from the current directory on, up to `count`: those before the chain ends, breaks off, or comes
+// back to a directory that it has passed.
 Status tifCountPages(TiffFile file, uint32_t& count);
 
 // A page as the host names it.
@@ -31,7 +32,9 @@ struct PageAddress {
   bool isMetBy(uint32_t reached) const { return page == 0 || page == -1 || std::cmp_equal(page, reached); }
 };
 
-// Reads the header and makes the page current; ERR_PAGE_NOT_FOUND when the chain is shorter.
+// Reads the header and makes the page current, by the same walk as the codec's reader (tifWalkToPage):
+// ERR_PAGE_NOT_FOUND when the chain ends, breaks off or comes back to a directory that it has passed before it reaches
+// the page.
 Status tifOpenPage(TiffFile& file, PageAddress address);
 
 // The same for those who are about to write, and so stricter: a bad `ifdOffset`, a page that is no valid directory
