@@ -158,6 +158,9 @@ Blob pairedTiles(int side, int tileSide) {
 
 // Rows that would serve a later tile are held only within a budget; past it, the tiles are decoded again.
 TEST(TileCost, RowsKeptForReuseStayWithinABudget) {
+  // Half the page must hold more than the budget, and the test keeps the whole of it: more than the emulated 32-bit
+  // host has room for beside the module. That build checks the rest of the tiles' cost.
+  if constexpr (sizeof(void*) < sizeof(uint64_t)) return;
   constexpr int SIDE = 5120;
   Decoding decoding(pairedTiles(SIDE, 512));
   ASSERT_EQ(decoding.run(), STATUS_CONTINUE);
