@@ -26,6 +26,8 @@
 #include <ctime>
 #include <thread>
 
+#include "host_record.h"
+
 namespace {
 
 constexpr int BUSY_THREADS = 4;
@@ -125,14 +127,7 @@ int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void
 
 int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle - HANDLE_OFFSET); }
 
-const ThreadIoRecord hostRecord{.openFn = hostOpen,
-                                .readFn = hostRead,
-                                .writeFn = hostWrite,
-                                .seekFn = hostSeek,
-                                .closeFn = hostClose,
-                                .ditherMethod = 7,
-                                .xResolution = 150,
-                                .yResolution = 150};
+const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
 
 // No stdio here: the main thread holds it while it waits for this thread.
 void describeAcrossTheExit() {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "host_record.h"
+
 namespace {
 
 constexpr int CHURNING_THREADS = 4;
@@ -44,14 +46,7 @@ int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void
 
 int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle); }
 
-const ThreadIoRecord hostRecord{.openFn = hostOpen,
-                                .readFn = hostRead,
-                                .writeFn = hostWrite,
-                                .seekFn = hostSeek,
-                                .closeFn = hostClose,
-                                .ditherMethod = 7,
-                                .xResolution = 150,
-                                .yResolution = 150};
+const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
 
 bool describe() {
   const int file = hostOpen(fileName, O_RDONLY, 0, nullptr);

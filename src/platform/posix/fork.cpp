@@ -27,8 +27,8 @@ void takeAll() {
 }
 
 void releaseAll() {
-  for (auto rank = ranks.rbegin(); rank != ranks.rend(); ++rank) {
-    if (rank->releaseAll) rank->releaseAll();
+  for (size_t rank = ranks.size(); rank-- > 0;) {
+    if (ranks[rank].releaseAll) ranks[rank].releaseAll();
   }
 }
 
