@@ -7,6 +7,8 @@
 #include <latch>
 #include <thread>
 
+#include "platform/hot_key_window.h"
+#include "runtime/hot_key.h"
 #include "runtime/io.h"
 #include "runtime/thread_record.h"
 #include "support/memory_files.h"
@@ -75,6 +77,17 @@ TEST(ThreadRecord, EndsWithItsThread) {
     if (!reused) GTEST_SKIP() << "cannot have the kernel hand out a thread id again";
   }
   EXPECT_EQ(staleCalls, 0) << "in " << ROUNDS << " threads with the id of one that ended";
+}
+
+TEST(ThreadRecord, TakesItsThreadsHotKeyWithIt) {
+  platform::Window window = nullptr;
+  std::thread([&] {
+    const HotKeyCallback keep = [](int32_t, uint32_t, void*) ZOKAP_CALL -> int32_t { return 1; };
+    EXPECT_EQ(hotKeySet('K', 0, keep, nullptr), STATUS_OK);
+    window = thrCurrentRecord().hotKeyWindow;
+  }).join();
+  EXPECT_TRUE(window);
+  EXPECT_FALSE(platform::isWindow(window));
 }
 
 // A child of fork() has only the thread that forked, under an id of its own. The other threads' records end there; the
