@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "platform/fork.h"
+#include "platform/spin_lock.h"
 #include "runtime/checked.h"
 #include "runtime/memory.h"
 
@@ -21,6 +23,13 @@ cmsPluginMutex noLocks() {
           .UnlockMutexPtr = [](cmsContext, void*) {}};
 }
 
+// The library keeps its contexts in a list under a mutex of its own, which a child of fork() must find free. Taking
+// this lock around every change of the list makes sure that no thread of the module holds that mutex at a fork.
+constinit SpinLock contextListLock;
+
+[[maybe_unused]] const bool contextListLockForks =
+    platform::holdAcrossFork<contextListLock>(platform::LockRank::ICC_CONTEXTS);
+
 }  // namespace
 
 void IccContext::Block::linkAfter(Block& other) {
@@ -35,7 +44,10 @@ void IccContext::Block::unlink() const {
 }
 
 IccContext::~IccContext() {
-  if (context_) cmsDeleteContext(context_);
+  if (context_) {
+    const LockGuard guard(contextListLock);
+    cmsDeleteContext(context_);
+  }
   while (blocks_.next != &blocks_) release(nullptr, blocks_.next + 1);
 }
 
@@ -45,7 +57,10 @@ bool IccContext::open() {
                                 .MallocPtr = allocate,
                                 .FreePtr = release,
                                 .ReallocPtr = reallocate};
-  if (!context_) context_ = cmsCreateContext(&memory, this);
+  if (!context_) {
+    const LockGuard guard(contextListLock);
+    context_ = cmsCreateContext(&memory, this);
+  }
   return context_ && !exhausted_;
 }
 

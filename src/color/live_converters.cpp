@@ -2,9 +2,11 @@
 // handles are spread over many short lists, and the newest of a list, nearly always its only one, is found without a
 // lock.
 
+#include <algorithm>
 #include <atomic>
 
 #include "color/converter_record.h"
+#include "platform/fork.h"
 #include "platform/spin_lock.h"
 
 namespace zokap {
@@ -26,6 +28,10 @@ struct alignas(CACHE_LINE) Bucket {
 };
 
 constinit std::array<Bucket, size_t{1} << BUCKET_BITS> buckets;
+
+[[maybe_unused]] const bool bucketLocksFork = platform::holdAcrossFork(
+    platform::LockRank::CONVERTERS, [] { std::ranges::for_each(buckets, [](Bucket& bucket) { bucket.lock.lock(); }); },
+    [] { std::ranges::for_each(buckets, [](Bucket& bucket) { bucket.lock.unlock(); }); });
 
 // Fibonacci hashing, because the heaps of different threads hand out addresses that differ only in their high bits.
 Bucket& bucketOf(const ColorConverter* converter) {

@@ -1,6 +1,7 @@
 // What the exports that take a request have in common.
 #pragma once
 
+#include "runtime/module_calls.h"
 #include "runtime/status.h"
 #include "runtime/thread_record.h"
 
@@ -10,6 +11,7 @@ namespace zokap {
 template <class Request, class Worker>
 int32_t runExport(Request* request, Worker worker) {
   if (!request) return ERR_BAD_ARGUMENT;
+  const ModuleCall inside;
   thrAdoptHostRecord(request->hostRecord);
   return worker(*request);
 }

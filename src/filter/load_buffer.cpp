@@ -4,6 +4,7 @@
 #include "codec/control/control.h"
 #include "filter/row_table.h"
 #include "filter/rows.h"
+#include "runtime/module_calls.h"
 
 namespace zokap {
 namespace {
@@ -230,6 +231,7 @@ Status doLoadBuffer(const BufferLoad& request) {
 int32_t ZOKAP_CALL fltLoadBuffer(const void* buffer, uint32_t size, void* bits, int32_t format, int32_t width,
                                  int32_t height, int32_t bitsPerPixel, const KelmBufferHeader* header, uint32_t flags) {
   if (!buffer || !bits) return ERR_BAD_ARGUMENT;
+  const zokap::ModuleCall inside;
   return zokap::doLoadBuffer({{static_cast<const uint8_t*>(buffer), size},
                               static_cast<uint8_t*>(bits),
                               format,

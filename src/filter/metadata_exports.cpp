@@ -112,5 +112,7 @@ int32_t ZOKAP_CALL fltGetTag(TagRequest* request) { return zokap::runExport(requ
 
 // This request carries no host record: the thread's callbacks stay as they are.
 int32_t ZOKAP_CALL fltGetExtension(ExtensionRequest* request) {
-  return request ? zokap::doGetExtension(*request) : ERR_BAD_ARGUMENT;
+  if (!request) return ERR_BAD_ARGUMENT;
+  const zokap::ModuleCall inside;
+  return zokap::doGetExtension(*request);
 }

@@ -4,6 +4,7 @@
 #include "codec/control/control.h"
 #include "codec/markers/markers.h"
 #include "filter/row_table.h"
+#include "runtime/module_calls.h"
 #include "runtime/pixel_types.h"
 
 namespace zokap {
@@ -154,6 +155,7 @@ int32_t ZOKAP_CALL fltSaveBuffer(const void* bits, const ZokapBitmapInfoHeader* 
                                  int32_t qualityFactor, uint32_t flags, int32_t format, const void* headBits,
                                  int32_t headRows) {
   if (!bits || !header || !output || !size) return ERR_BAD_ARGUMENT;
+  const zokap::ModuleCall inside;
   zokap::MutableBytes room(static_cast<uint8_t*>(output), *size);
   TRY(zokap::doSaveBuffer({static_cast<const uint8_t*>(bits), *header, qualityFactor, flags, format,
                            static_cast<const uint8_t*>(headBits), headRows},

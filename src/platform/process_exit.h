@@ -4,8 +4,8 @@
 
 namespace zokap::platform {
 
-// Called when the module first holds something that other threads use: from then on, processIsEnding() turns true as
-// soon as the process begins to exit. Calling it again does nothing.
+// Called whenever the module makes something that a thread goes on using: from then on, processIsEnding() turns true
+// as soon as the process begins to exit. Calling it again costs little.
 void watchForProcessExit();
 bool processIsEnding();
 

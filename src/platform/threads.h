@@ -12,10 +12,15 @@ void yieldThread();
 using ThreadSlot = int64_t;
 inline constexpr ThreadSlot NO_THREAD_SLOT = -1;
 
+// Called on a thread that ends while its value in a slot is not null, with that value. On Windows the slot calls
+// nothing: there DllMain learns of the thread's end.
+using ThreadEndFn = void (*)(void* value);
+
 // A new slot holds null for every thread.
-ThreadSlot createThreadSlot();
+ThreadSlot createThreadSlot(ThreadEndFn atThreadEnd);
 void deleteThreadSlot(ThreadSlot slot);
 void* threadSlotValue(ThreadSlot slot);
-void setThreadSlotValue(ThreadSlot slot, void* value);
+// False when there is no memory for it.
+bool setThreadSlotValue(ThreadSlot slot, void* value);
 
 }  // namespace zokap::platform

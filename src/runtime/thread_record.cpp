@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "platform/fork.h"
 #include "platform/process_exit.h"
 #include "platform/spin_lock.h"
 #include "runtime/hot_key.h"
 #include "runtime/io.h"
+#include "runtime/module_calls.h"
 #include "runtime/owners.h"
 #include "runtime/thread_values.h"
 
@@ -17,23 +19,22 @@ constexpr int32_t DEFAULT_RESOLUTION = 150;
 
 constexpr ThreadIoRecord thrFallbackRecord{};
 
-SpinLock thrRecordLock;  // guards the count and every change of the two atomics; taken before the key list's lock
-int thrRecordCount = 0;
-std::atomic<ThreadValueKey*> thrRecordKey = nullptr;
-// The store searches under a lock, so each thread also keeps its record in a slot.
-std::atomic<platform::ThreadSlot> recordSlot = platform::NO_THREAD_SLOT;
+// Guards the count and every change of the two atomics. It is taken before the key list's lock.
+constinit SpinLock thrRecordLock;
+constinit int thrRecordCount = 0;
+constinit std::atomic<ThreadValueKey*> thrRecordKey = nullptr;
+// Each thread finds its record in a slot, which also tells when the thread ends. The store keeps every record, so that
+// unloading the module can reach them all. The slot lives from the first record to the unloading.
+constinit std::atomic<platform::ThreadSlot> recordSlot = platform::NO_THREAD_SLOT;
 
-// Other threads may go on using their records while the process exits, so the module must know when it does.
+[[maybe_unused]] const bool recordLockForks =
+    platform::holdAcrossFork<thrRecordLock>(platform::LockRank::THREAD_RECORDS);
+
+void endOfThread(void* /*record*/) { thrEndThread(); }
+
 void beginFirstRecord() {
-  platform::watchForProcessExit();
-  recordSlot = platform::createThreadSlot();
+  if (recordSlot == platform::NO_THREAD_SLOT) recordSlot = platform::createThreadSlot(endOfThread);
   hotKeyRegisterClass();
-}
-
-void endLastRecord() {
-  const platform::ThreadSlot slot = recordSlot.exchange(platform::NO_THREAD_SLOT);
-  if (slot != platform::NO_THREAD_SLOT) platform::deleteThreadSlot(slot);
-  hotKeyUnregisterClass();
 }
 
 void thrDestroyRecord(void* value) {
@@ -41,7 +42,7 @@ void thrDestroyRecord(void* value) {
   ignore(hotKeyClear(*record));  // before the lock: destroying a window runs its procedure
   memFree(record);
   const LockGuard guard(thrRecordLock);
-  if (--thrRecordCount == 0) endLastRecord();
+  if (--thrRecordCount == 0) hotKeyUnregisterClass();
 }
 
 HeapPtr<ThreadIoRecord> defaultRecord() {
@@ -53,26 +54,36 @@ HeapPtr<ThreadIoRecord> defaultRecord() {
   return record;
 }
 
+// Without the slot the record could not end with its thread, and a later thread with the same id would find it, so
+// then there is no record.
 ThreadIoRecord* thrCreateRecord() {
   const LockGuard guard(thrRecordLock);
   if (!thrRecordKey) thrRecordKey = thrKeyCreate(thrDestroyRecord);
   auto record = defaultRecord();
   if (!record || !thrValueSet(thrRecordKey, record.get())) return nullptr;
   if (thrRecordCount++ == 0) beginFirstRecord();
+  // Other threads may go on using their records while the process exits, so the module must know when it does.
+  platform::watchForProcessExit();
+  const platform::ThreadSlot slot = recordSlot;
+  if (slot == platform::NO_THREAD_SLOT || !platform::setThreadSlotValue(slot, record.get())) {
+    thrValueTake(thrRecordKey);
+    if (--thrRecordCount == 0) hotKeyUnregisterClass();
+    return nullptr;
+  }
   return record.release();
 }
+
+// In a child of fork() only the forking thread goes on, under an id of its own. The other threads are not there, so
+// their records end.
+void keepOnlyTheForkingThread() { thrValueKeepOnly(thrRecordKey, thrFindRecord()); }
+
+[[maybe_unused]] const bool childForgets = platform::afterForkInChild(keepOnlyTheForkingThread);
 
 }  // namespace
 
 ThreadIoRecord* thrFindRecord() {
   const platform::ThreadSlot slot = recordSlot;
-  const bool hasSlot = slot != platform::NO_THREAD_SLOT;
-  void* record = hasSlot ? platform::threadSlotValue(slot) : nullptr;
-  if (!record) {
-    record = thrValueGet(thrRecordKey);
-    if (record && hasSlot) platform::setThreadSlotValue(slot, record);
-  }
-  return static_cast<ThreadIoRecord*>(record);
+  return slot == platform::NO_THREAD_SLOT ? nullptr : static_cast<ThreadIoRecord*>(platform::threadSlotValue(slot));
 }
 
 ThreadIoRecord* thrOwnRecord() {
@@ -99,7 +110,18 @@ void* thrSetColorCache(void* cache) {
   return record ? std::exchange(record->colorMatchCache, cache) : nullptr;
 }
 
+// The store, not the slot, says whether the record is still there: an unloading may have destroyed it meanwhile.
+void thrEndThread() {
+  const ModuleCall inside;
+  const platform::ThreadSlot slot = recordSlot;
+  if (slot != platform::NO_THREAD_SLOT) platform::setThreadSlotValue(slot, nullptr);
+  if (void* record = thrValueTake(thrRecordKey)) thrDestroyRecord(record);
+}
+
+// The slot goes first, so that no thread that ends from now on calls into the module for its record.
 void thrShutdown() {
+  const platform::ThreadSlot slot = recordSlot.exchange(platform::NO_THREAD_SLOT);
+  if (slot != platform::NO_THREAD_SLOT) platform::deleteThreadSlot(slot);
   thrKeyDeleteAll();
   thrRecordKey = nullptr;
 }

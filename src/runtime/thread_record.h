@@ -1,5 +1,5 @@
 // Each calling thread's settings: its I/O callbacks, bitmap defaults, progress callback and hot key.
-// A record is made on first need and lives until the module is unloaded. Finding it again takes no lock.
+// A record is made on first need and ends with its thread, or when the module is unloaded. Finding it takes no lock.
 #pragma once
 
 #include <zokap/filter.h>
@@ -23,6 +23,9 @@ inline int32_t thrGetDitherMethod() { return thrCurrentRecord().ditherMethod; }
 inline void* thrGetColorCache() { return thrCurrentRecord().colorMatchCache; }
 // Answers the previous cache. The record never frees one.
 void* thrSetColorCache(void* cache);
+
+// Destroys the calling thread's record, as the thread ends: on POSIX systems its slot calls this, on Windows DllMain.
+void thrEndThread();
 
 // Destroys every thread's record. No other thread may be inside the module.
 void thrShutdown();

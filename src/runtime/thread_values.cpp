@@ -1,5 +1,6 @@
 #include "runtime/thread_values.h"
 
+#include "platform/fork.h"
 #include "platform/spin_lock.h"
 #include "runtime/owners.h"
 
@@ -19,8 +20,11 @@ struct ThreadValueKey {
 
 namespace {
 
-SpinLock thrKeyListLock;  // guards the keys and all their entries
-ThreadValueKey* keyList = nullptr;
+constinit SpinLock thrKeyListLock;  // guards the keys and all their entries
+constinit ThreadValueKey* keyList = nullptr;
+
+[[maybe_unused]] const bool keyListLockForks =
+    platform::holdAcrossFork<thrKeyListLock>(platform::LockRank::THREAD_VALUES);
 
 // The link that points at the key; it holds null when the key is not listed.
 ThreadValueKey*& linkTo(const ThreadValueKey* key) {
@@ -29,11 +33,12 @@ ThreadValueKey*& linkTo(const ThreadValueKey* key) {
   return *link;
 }
 
-ThreadValueEntry* thrEntryFind(const ThreadValueKey& key) {
+// The link that points at the calling thread's entry; it holds null when there is none.
+ThreadValueEntry*& linkToEntry(ThreadValueKey& key) {
   const uint32_t threadId = platform::currentThreadId();
-  ThreadValueEntry* entry = key.entries;
-  while (entry && entry->threadId != threadId) entry = entry->next;
-  return entry;
+  ThreadValueEntry** link = &key.entries;
+  while (*link && (*link)->threadId != threadId) link = &(*link)->next;
+  return *link;
 }
 
 bool unlink(const ThreadValueKey* key) {
@@ -49,11 +54,15 @@ ThreadValueKey* unlinkAll() {
   return std::exchange(keyList, nullptr);
 }
 
-void destroy(ThreadValueKey* key) {
-  while (key->entries) {
-    const HeapPtr<ThreadValueEntry> entry(std::exchange(key->entries, key->entries->next));
-    if (key->destructor) key->destructor(entry->value);
+void destroyEntries(ThreadValueEntry* entries, ThreadValueDestructor destructor) {
+  while (entries) {
+    const HeapPtr<ThreadValueEntry> entry(std::exchange(entries, entries->next));
+    if (destructor) destructor(entry->value);
   }
+}
+
+void destroy(ThreadValueKey* key) {
+  destroyEntries(key->entries, key->destructor);
   memFree(key);
 }
 
@@ -83,7 +92,7 @@ bool thrKeyIsValid(const ThreadValueKey* key) {
 bool thrValueSet(ThreadValueKey* key, void* value) {
   const LockGuard guard(thrKeyListLock);
   if (!linkTo(key)) return false;
-  if (ThreadValueEntry* entry = thrEntryFind(*key)) {
+  if (ThreadValueEntry* entry = linkToEntry(*key)) {
     entry->value = value;
     return true;
   }
@@ -95,8 +104,38 @@ bool thrValueSet(ThreadValueKey* key, void* value) {
 
 void* thrValueGet(const ThreadValueKey* key) {
   const LockGuard guard(thrKeyListLock);
-  const ThreadValueEntry* entry = linkTo(key) ? thrEntryFind(*key) : nullptr;
+  ThreadValueKey* listed = linkTo(key);
+  const ThreadValueEntry* entry = listed ? linkToEntry(*listed) : nullptr;
   return entry ? entry->value : nullptr;
+}
+
+void* thrValueTake(ThreadValueKey* key) {
+  HeapPtr<ThreadValueEntry> taken;
+  {
+    const LockGuard guard(thrKeyListLock);
+    if (!linkTo(key)) return nullptr;
+    ThreadValueEntry*& link = linkToEntry(*key);
+    if (!link) return nullptr;
+    taken.reset(std::exchange(link, link->next));
+  }
+  return taken->value;
+}
+
+void thrValueKeepOnly(ThreadValueKey* key, const void* kept) {
+  ThreadValueEntry* others = nullptr;
+  {
+    const LockGuard guard(thrKeyListLock);
+    if (!linkTo(key)) return;
+    ThreadValueEntry* entry = std::exchange(key->entries, nullptr);
+    while (entry) {
+      ThreadValueEntry* next = entry->next;
+      const bool keep = kept && entry->value == kept;
+      if (keep) entry->threadId = platform::currentThreadId();
+      entry->next = std::exchange(keep ? key->entries : others, entry);
+      entry = next;
+    }
+  }
+  destroyEntries(others, key->destructor);
 }
 
 }  // namespace zokap

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/thread_record.h"
+#include "support/resources.h"
 
 namespace zokap {
 namespace {
@@ -26,6 +27,20 @@ TEST(ModuleEntry, FreesTheRecordsWhenUnloadedAndNotWhenTheProcessEnds) {
 
   attachAndDetach(nullptr);
   EXPECT_FALSE(thrFindRecord());
+}
+
+// Windows tells a module of a thread's end on that thread, which is where the thread's record ends. The next call of
+// the same thread, as of a new one with its id, starts from the defaults.
+TEST(ModuleEntry, EndsTheRecordOfAThreadThatDetaches) {
+  const test::ResourceWatch watch;
+  const ThreadIoRecord host{.xResolution = 300};
+  thrAdoptHostRecord(&host);
+  char instance = 0;
+  EXPECT_EQ(DllMain(&instance, platform::THREAD_DETACH, nullptr), 1);
+  EXPECT_FALSE(thrFindRecord());
+  EXPECT_EQ(watch.live, -2) << "the record and its entry, made before the watch";
+  EXPECT_EQ(thrGetXResolution(), 150);
+  EXPECT_EQ(watch.live, 0);
 }
 
 }  // namespace

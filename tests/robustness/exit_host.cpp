@@ -1,12 +1,13 @@
 // A host that returns from main while its other threads are still inside the module, as exit_test.cpp runs it. Built
-// twice, as HOST: linking_exit_host links the module, and loading_exit_host loads it from ZOKAP_MODULE and never
-// unloads it.
+// three times, as HOST: linking_exit_host links the module, loading_exit_host loads it from ZOKAP_MODULE and never
+// unloads it, and early_exit_host links it with early_caller, which calls it before main.
 //
 //   HOST busy FILE           four threads loop over fltGetStamp and fltInfo of FILE; main returns once each has
 //                            been round once
 //   HOST blocked FILE        one thread is inside fltInfo, held in its read callback, while main returns. It goes on
 //                            only after the C library has run the libraries' destructors, and then describes FILE
 //                            once more through the callbacks that it handed over before. It prints what it got.
+//   HOST between FILE        as blocked, but the thread waits between its two calls, outside the module.
 //
 // Nothing here may have a destructor that exit runs while the threads still work, so the threads are detached and
 // their state is plain.
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+
+#include "host_record.h"
 
 namespace {
 
@@ -87,15 +90,22 @@ int busy() {
   return 0;
 }
 
-// ------------------------------------------------------------------------------------------------------- blocked
+// ----------------------------------------------------------------------------------------------- blocked, between
 
 // Handles as the host's callbacks hand them out. The module's own callbacks cannot read them.
 constexpr int32_t HANDLE_OFFSET = 1000;
 
-sem_t inside;          // the thread is in its read callback
+sem_t waiting;         // the thread waits where its mode says
 sem_t pastFinalisers;  // the libraries' destructors have run
 sem_t threadDone;      // the thread has printed what it got
+bool holdInside = true;
 std::atomic<bool> held = false;
+
+void waitForTheExit() {
+  sem_post(&waiting);
+  while (sem_wait(&pastFinalisers) != 0) {
+  }
+}
 
 int32_t ZOKAP_CALL hostOpen(const char* name, int32_t /*oflag*/, int32_t /*pmode*/, void* /*userData*/) {
   const int file = open(name, O_RDONLY | O_CLOEXEC);
@@ -103,11 +113,7 @@ int32_t ZOKAP_CALL hostOpen(const char* name, int32_t /*oflag*/, int32_t /*pmode
 }
 
 int32_t ZOKAP_CALL hostRead(int32_t handle, void* buffer, uint32_t count, void* /*userData*/) {
-  if (!held.exchange(true)) {
-    sem_post(&inside);
-    while (sem_wait(&pastFinalisers) != 0) {
-    }
-  }
+  if (holdInside && !held.exchange(true)) waitForTheExit();
   return static_cast<int32_t>(read(handle - HANDLE_OFFSET, buffer, count));
 }
 
@@ -121,21 +127,15 @@ int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void
 
 int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle - HANDLE_OFFSET); }
 
-const ThreadIoRecord hostRecord{.openFn = hostOpen,
-                                .readFn = hostRead,
-                                .writeFn = hostWrite,
-                                .seekFn = hostSeek,
-                                .closeFn = hostClose,
-                                .ditherMethod = 7,
-                                .xResolution = 150,
-                                .yResolution = 150};
+const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
 
 // No stdio here: the main thread holds it while it waits for this thread.
 void describeAcrossTheExit() {
-  const int32_t during = describe(hostOpen(fileName, O_RDONLY, 0, nullptr), &hostRecord);
-  const int32_t after = describe(hostOpen(fileName, O_RDONLY, 0, nullptr), nullptr);  // keeps the callbacks
+  const int32_t first = describe(hostOpen(fileName, O_RDONLY, 0, nullptr), &hostRecord);
+  if (!holdInside) waitForTheExit();
+  const int32_t then = describe(hostOpen(fileName, O_RDONLY, 0, nullptr), nullptr);  // keeps the callbacks
   char line[80];
-  const int length = std::snprintf(line, sizeof line, "during exit %d, then %d\n", during, after);
+  const int length = std::snprintf(line, sizeof line, "first %d, then %d\n", first, then);
   if (length > 0) (void)!write(STDOUT_FILENO, line, static_cast<size_t>(length));
   sem_post(&threadDone);
 }
@@ -153,14 +153,15 @@ ssize_t holdTheExit(void* /*cookie*/, const char* /*data*/, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-int blocked() {
-  sem_init(&inside, 0, 0);
+int acrossTheExit(bool inside) {
+  holdInside = inside;
+  sem_init(&waiting, 0, 0);
   sem_init(&pastFinalisers, 0, 0);
   sem_init(&threadDone, 0, 0);
   FILE* hold = fopencookie(nullptr, "w", {.read = nullptr, .write = holdTheExit, .seek = nullptr, .close = nullptr});
   if (!hold || setvbuf(hold, nullptr, _IOFBF, BUFSIZ) != 0 || std::fputc('.', hold) == EOF) return 2;
   std::thread(describeAcrossTheExit).detach();
-  while (sem_wait(&inside) != 0) {
+  while (sem_wait(&waiting) != 0) {
   }
   return 0;
 }
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
   if (argc != 3 || !exports.info || !exports.getStamp) return 2;
   fileName = argv[2];
   if (std::strcmp(argv[1], "busy") == 0) return busy();
-  if (std::strcmp(argv[1], "blocked") == 0) return blocked();
+  if (std::strcmp(argv[1], "blocked") == 0) return acrossTheExit(true);
+  if (std::strcmp(argv[1], "between") == 0) return acrossTheExit(false);
   return 2;
 }

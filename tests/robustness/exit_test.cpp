@@ -28,11 +28,13 @@ class Exit : public testing::TestWithParam<Host> {
   }
 };
 
-// Held inside a callback until the module's destructor has run, the thread finishes its call and makes another with
-// the callbacks that it handed over before.
-TEST_P(Exit, LeavesTheThreadsInsideTheModuleTheirRecords) {
-  const TempDir::Outcome outcome = run("blocked", samples().front().file, 1);
-  EXPECT_EQ(outcome.out, "during exit 1, then 1\n") << outcome.err;
+// Held until the module's destructor has run, inside a callback or between two calls, the thread finishes and makes
+// another call with the callbacks that it handed over before.
+TEST_P(Exit, LeavesTheThreadsTheirRecords) {
+  for (const char* mode : {"blocked", "between"}) {
+    const TempDir::Outcome outcome = run(mode, samples().front().file, 1);
+    EXPECT_EQ(outcome.out, "first 1, then 1\n") << mode << "\n" << outcome.err;
+  }
 }
 
 TEST_P(Exit, OfAHostWhoseThreadsLoopOverTheFileNeverCrashes) {
@@ -44,7 +46,8 @@ TEST_P(Exit, OfAHostWhoseThreadsLoopOverTheFileNeverCrashes) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Exit,
                          testing::Values(Host{"Linking", ZOKAP_LINKING_EXIT_HOST},
-                                         Host{"Loading", ZOKAP_LOADING_EXIT_HOST}),
+                                         Host{"Loading", ZOKAP_LOADING_EXIT_HOST},
+                                         Host{"CalledBeforeMain", ZOKAP_EARLY_EXIT_HOST}),
                          [](const auto& host) { return std::string(host.param.name); });
 
 }  // namespace

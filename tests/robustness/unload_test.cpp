@@ -13,7 +13,7 @@ namespace {
 
 // Both systems hand out the lowest slot that is free.
 platform::ThreadSlot firstFreeSlot() {
-  const platform::ThreadSlot slot = platform::createThreadSlot();
+  const platform::ThreadSlot slot = platform::createThreadSlot(nullptr);
   platform::deleteThreadSlot(slot);
   return slot;
 }

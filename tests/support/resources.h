@@ -12,7 +12,7 @@ namespace zokap::test {
 class ResourceWatch : public platform::Ledger {
  public:
   ResourceWatch() {
-    thrOwnRecord();  // lives until unload, so it is no leak
+    thrOwnRecord();  // lives as long as the thread, so it is no leak
     outer_ = platform::activeLedger.exchange(this);
   }
   ~ResourceWatch() {

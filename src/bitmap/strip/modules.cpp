@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/fork.h"
 #include "platform/modules.h"
 #include "platform/spin_lock.h"
 #include "runtime/memory.h"
@@ -29,6 +30,9 @@ struct Hold {
 constinit SpinLock stripLock;  // guards the two below
 constinit StripModuleTable stripModules{{{"ZOKAP13S", ERR_CODEC_MODULE}, {"ZOFAX13S", ERR_FAX_MODULE}}};
 constinit Hold* holds = nullptr;
+
+// Held while a module loads, whose constructor may call any module, so it comes before every other lock.
+[[maybe_unused]] const bool stripLockForks = platform::holdAcrossFork<stripLock>(platform::LockRank::STRIP_MODULES);
 
 void unload(StripModule& entry) {
   platform::unloadModule(entry.module);

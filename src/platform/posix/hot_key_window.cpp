@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/fork.h"
 #include "platform/spin_lock.h"
 
 namespace zokap::platform {
@@ -23,10 +24,12 @@ struct HiddenWindow {
 // A thread has at most one window, and only while it has a hot key.
 constexpr size_t MAX_WINDOWS = 256;
 
-SpinLock desktopLock;
+constinit SpinLock desktopLock;
 std::array<HiddenWindow, MAX_WINDOWS> windows;
 uintptr_t lastHandle = 0;  // never used twice, so that a stale handle names no window
 std::atomic<WindowProc> windowProc = nullptr;
+
+[[maybe_unused]] const bool desktopLockForks = holdAcrossFork<desktopLock>(LockRank::WINDOWS);
 
 HiddenWindow* placeOf(Window handle) {
   const auto place = std::ranges::find(windows, handle, &HiddenWindow::handle);

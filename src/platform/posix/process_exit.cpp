@@ -1,6 +1,7 @@
 #include "platform/process_exit.h"
 
 #include <cxxabi.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -11,9 +12,12 @@ namespace zokap::platform {
 namespace {
 
 std::atomic<bool> watching = false;
+std::atomic<bool> watchingFromAThread = false;
 std::atomic<bool> ending = false;
 
 void markEnding(void* /*unused*/) { ending = true; }
+
+void watch() { abi::__cxa_atexit(markEnding, nullptr, &__dso_handle); }
 
 }  // namespace
 
@@ -22,15 +26,19 @@ void markEnding(void* /*unused*/) { ending = true; }
 // the program starts, before its own constructors and main; musl calls every such function before any destructor. So
 // markEnding, registered when the first thread record is made, runs before the module's destructor at exit. Registered
 // from the module's constructor it would run too late in a program that links the module, whose constructor runs
-// before the finaliser is registered. A thread that first comes into the module while the process is already exiting
-// is not covered.
+// before the finaliser is registered; so would it when another library's constructor makes the first record. Those
+// constructors run on the process's first thread, and a host starts its other threads from main, so the first record
+// of another thread registers markEnding once more. A thread that first comes into the module while the process is
+// already exiting is not covered, nor are threads started by constructors; the module's entry frees nothing while a
+// thread is inside the module, which covers the threads that matter most.
 //
 // It is registered with __cxa_atexit and the module's handle, as the compiler registers a static destructor, so that it
 // never outlives the module: dlclose runs it through __cxa_finalize, after the module's destructors, which have by then
 // freed everything. Without memory for the registration, the process detach at exit frees everything, as an unloading
 // does.
 void watchForProcessExit() {
-  if (!watching.exchange(true)) abi::__cxa_atexit(markEnding, nullptr, &__dso_handle);
+  if (!watching.exchange(true)) watch();
+  if (!watchingFromAThread && gettid() != getpid() && !watchingFromAThread.exchange(true)) watch();
 }
 
 bool processIsEnding() { return ending; }

@@ -8,7 +8,7 @@ uint32_t currentThreadId() { return GetCurrentThreadId(); }
 
 void yieldThread() { SwitchToThread(); }
 
-ThreadSlot createThreadSlot() {
+ThreadSlot createThreadSlot(ThreadEndFn /*atThreadEnd*/) {
   const DWORD index = TlsAlloc();
   return index == TLS_OUT_OF_INDEXES ? NO_THREAD_SLOT : index;
 }
@@ -17,6 +17,6 @@ void deleteThreadSlot(ThreadSlot slot) { TlsFree(static_cast<DWORD>(slot)); }
 
 void* threadSlotValue(ThreadSlot slot) { return TlsGetValue(static_cast<DWORD>(slot)); }
 
-void setThreadSlotValue(ThreadSlot slot, void* value) { TlsSetValue(static_cast<DWORD>(slot), value); }
+bool setThreadSlotValue(ThreadSlot slot, void* value) { return TlsSetValue(static_cast<DWORD>(slot), value) != 0; }
 
 }  // namespace zokap::platform
