@@ -39,6 +39,11 @@ Blob allAtOnce(const TileLayout& layout, const Blob& data, const std::function<u
   return tilePageOver(layout, data, tiles);
 }
 
+// A page of one tile.
+Blob oneTile(const TileLayout& layout, const Blob& data) {
+  return tilePageOver(layout, data, {{0, static_cast<uint32_t>(data.size())}});
+}
+
 // The tiles at some streams in turn.
 Blob inTurn(const TileLayout& layout, const std::vector<Blob>& streams) {
   Blob data;
@@ -152,8 +157,7 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
   const Blob progressiveStream = progressiveGrey(WIDEST, 16, std::string(2 * WIDEST / 8, '0'), 2, 2 * WIDEST / 8);
 
   return {
-      {"progressive tile reaching far below the picture, cut", tilePageOver(tall, tallCut, {{0, uint32_t(tallCut.size())}}),
-       tileCount(tall)},
+      {"progressive tile reaching far below the picture, cut", oneTile(tall, tallCut), tileCount(tall)},
       {"progressive tiles at one offset", allAtOnce(progressiveTiles, progressiveStream, size(progressiveStream)),
        tileCount(progressiveTiles)},
       {"tiles one byte apart in a stream", tilePageOver(twoRows, twoRowStream, inStream), tileCount(twoRows)},
@@ -224,17 +228,17 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   };
   for (const Hostile& page : hostilePages({16000})) write(page.name, page.file);
-  // As tall as the largest side allows, with lossless tiles of 16 rows of noise.
-  for (const Hostile& page : hostilePages({MAX_SIDE, 16, true, 80000})) write("full, " + std::string(page.name), page.file);
+  // As tall as the largest side allows, with lossless tiles of 16 rows, those cut in the first row of noise.
+  for (const Hostile& page : hostilePages({MAX_SIDE, 16, true, 80000}))
+    write("full, " + std::string(page.name), page.file);
   write("paired tiles", pairedTiles(16384, 256));
-  // A progressive tile of the largest size over a picture five pixels wide: cut in its first scan, or with scans whose
-  // bands are empty.
+  // A progressive tile of the largest size over a picture five pixels wide: cut in its first scan below the picture,
+  // or with scans whose bands are empty.
   const int blocks = WIDEST / 8;
-  const Blob cut = progressiveGrey(WIDEST, WIDEST, std::string(64, '0'));
-  write("progressive tile, cut", tilePageOver({5, 16, WIDEST, WIDEST}, cut, {{0, uint32_t(cut.size())}}));
+  const Blob cut = progressiveGrey(WIDEST, WIDEST, std::string(2 * blocks, '0'));
+  write("progressive tile, cut", oneTile({5, 16, WIDEST, WIDEST}, cut));
   const Blob empty = progressiveGrey(WIDEST, WIDEST, "", 40, blocks * blocks);
-  write("progressive tile, empty bands",
-        tilePageOver({5, WIDEST, WIDEST, WIDEST}, empty, {{0, uint32_t(empty.size())}}));
+  write("progressive tile, empty bands", oneTile({5, WIDEST, WIDEST, WIDEST}, empty));
 }
 
 }  // namespace
