@@ -39,6 +39,11 @@ Blob allAtOnce(const TileLayout& layout, const Blob& data, const std::function<u
   return tilePageOver(layout, data, tiles);
 }
 
+// A page of one tile.
+Blob oneTile(const TileLayout& layout, const Blob& data) {
+  return tilePageOver(layout, data, {{0, static_cast<uint32_t>(data.size())}});
+}
+
 // The tiles at some streams in turn.
 Blob inTurn(const TileLayout& layout, const std::vector<Blob>& streams) {
   Blob data;
@@ -69,16 +74,47 @@ Blob intervals(int count, int ahead) {
   return data;
 }
 
-// The rows of `tiles` tiles one above the other, or of as many as the largest side allows.
-int rowsOf(int tiles, int tileLength) { return std::min(tiles, MAX_SIDE / tileLength) * tileLength; }
+// A progressive grey stream whose first scan, of DC differences that each take one bit, ends in `bits` (cut short when
+// no scans follow). Each of `scans` after it has empty bands for `blocks` blocks: the first coding the AC coefficients'
+// upper bits, the others refining them.
+Blob progressiveGrey(int width, int height, const std::string& bits, int scans = 0, int blocks = 0) {
+  std::string runs;
+  for (int left = blocks; left > 0; left -= 32767) {
+    const int run = std::min(left, 32767);
+    runs += "0";  // EOB14, then the run's low 14 bits.
+    for (int bit = 13; bit >= 0; --bit) runs += (run >> bit & 1) != 0 ? "1" : "0";
+  }
+  Blob stream = joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {1}, {0xE0}),
+                        frameHeader(0xC2, width, height), scanHeader({1}, 0, 0, 0x00), codedBits(bits)});
+  for (int scan = 0; scan < scans; ++scan) {
+    stream = joined({stream, scanHeader({1}, 1, 63, scan == 0 ? 0x02 : 0x21), codedBits(runs)});
+  }
+  return scans > 0 ? joined({stream, marker(0xD9)}) : stream;
+}
 
-// Each with about `tiles` tiles.
-std::vector<Hostile> hostilePages(int tiles) {
-  const TileLayout colour{5, rowsOf(tiles, 2), WIDEST, 2, 8, 3};
-  const TileLayout grey{5, rowsOf(tiles, 2), WIDEST, 2};
-  const Blob colourStream = savePicture(Picture(WIDEST, 2, 24), FMT_JPEG_444, QF_LOSSLESS);
-  const Blob greyStream = savePicture(Picture(WIDEST, 2, 8), FMT_JPEG_444, QF_LOSSLESS);
-  const Blob otherGrey = losslessStream(Picture(WIDEST, 2, 8), {.predictor = 7});
+// The rows of `tiles` tiles one above the other, or as many as the largest side allows.
+int rowsOf(int tiles, int tileLength) { return std::min(tiles * tileLength, MAX_SIDE); }
+
+// How large the pages are made: about `tiles` tiles, the lossless ones of `rows` rows; those cut in their first row are
+// of a flat or a noisy picture, cut at `cut` bytes.
+struct Scale {
+  int tiles;
+  int rows = 2;
+  bool noisy = false;
+  size_t cut = 400;
+};
+
+std::vector<Hostile> hostilePages(const Scale& scale) {
+  const int tiles = scale.tiles;
+  const int rows = scale.rows;
+  const auto cutStream = [&](int bits) {
+    const Picture picture = scale.noisy ? noisePicture(WIDEST, rows, bits) : Picture(WIDEST, rows, bits);
+    return prefix(savePicture(picture, FMT_JPEG_444, QF_LOSSLESS), scale.cut);
+  };
+  const TileLayout colour{5, rowsOf(tiles, rows), WIDEST, rows, 8, 3};
+  const TileLayout grey{5, rowsOf(tiles, rows), WIDEST, rows};
+  const Blob greyStream = savePicture(Picture(WIDEST, rows, 8), FMT_JPEG_444, QF_LOSSLESS);
+  const Blob otherGrey = losslessStream(Picture(WIDEST, rows, 8), {.predictor = 7});
   // Streams that each leave the setting that the next one starts in, narrower so that their tiles can be many.
   const TileLayout manyGrey{5, rowsOf(8 * tiles, 2), 4096, 2};
   std::vector<Blob> nine;
@@ -88,8 +124,8 @@ std::vector<Hostile> hostilePages(int tiles) {
 
   const auto size = [](const Blob& stream) { return [n = uint32_t(stream.size())](int) { return n; }; };
 
-  const Blob colourCut = prefix(colourStream, 400);
-  const Blob greyCut = prefix(greyStream, 400);
+  const Blob colourCut = cutStream(24);
+  const Blob greyCut = cutStream(8);
   const Blob open = withoutEoi(greyStream);
   const Blob behind = joined({open, Blob(256, 0)});
 
@@ -108,7 +144,23 @@ std::vector<Hostile> hostilePages(int tiles) {
   std::vector<TileSpan> apart;
   for (int i = 0; i < tileCount(small); ++i) apart.push_back({uint32_t(i), uint32_t(filled.size() - i)});
 
+  // Tiles one byte apart inside a stream of two rows, each reading to its end.
+  const TileLayout twoRows{5, rowsOf(tiles, 2), WIDEST, 2};
+  const Blob twoRowStream = savePicture(Picture(WIDEST, 2, 8), FMT_JPEG_444, QF_LOSSLESS);
+  std::vector<TileSpan> inStream;
+  for (int i = 0; i < tileCount(twoRows); ++i) inStream.push_back({uint32_t(i), uint32_t(twoRowStream.size() - i)});
+
+  // Progressive data is one tile to a page, but that tile may reach far beyond the picture. Pages of more are refused.
+  const TileLayout tall{5, 16, 16, WIDEST};
+  const Blob tallCut = progressiveGrey(16, WIDEST, "0000 0000");
+  const TileLayout progressiveTiles{5, rowsOf(tiles, 16), WIDEST, 16};
+  const Blob progressiveStream = progressiveGrey(WIDEST, 16, std::string(2 * WIDEST / 8, '0'), 2, 2 * WIDEST / 8);
+
   return {
+      {"progressive tile reaching far below the picture, cut", oneTile(tall, tallCut), tileCount(tall)},
+      {"progressive tiles at one offset", allAtOnce(progressiveTiles, progressiveStream, size(progressiveStream)),
+       tileCount(progressiveTiles)},
+      {"tiles one byte apart in a stream", tilePageOver(twoRows, twoRowStream, inStream), tileCount(twoRows)},
       {"lossless colour cut in the first row", allAtOnce(colour, colourCut, size(colourCut)), tileCount(colour)},
       {"lossless grey cut in the first row", allAtOnce(grey, greyCut, size(greyCut)), tileCount(grey)},
       {"no EOI, counts of its length", allAtOnce(grey, open, size(open)), tileCount(grey)},
@@ -130,9 +182,9 @@ uint64_t pictureUnits(const CodecContext& ctx) {
 }
 
 TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
-  for (const Hostile& page : hostilePages(32)) {
+  for (const Hostile& page : hostilePages({32})) {
     SCOPED_TRACE(page.name);
-    ASSERT_GE(page.tiles, 32);
+    ASSERT_TRUE(page.tiles == 1 || page.tiles >= 32) << page.tiles;
     Decoding decoding(page.file);
     const Status status = decoding.run();
     EXPECT_TRUE(status == STATUS_CONTINUE || status < 0) << status;
@@ -140,8 +192,9 @@ TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
     const uint64_t bound = PER_UNIT_AND_BYTE * (page.file.size() + pictureUnits(*decoding.ctx));
     EXPECT_LE(cost.decoded + cost.filled + cost.delivered, bound)
         << cost.decoded << " decoded, " << cost.filled << " filled, " << cost.delivered << " delivered";
+    EXPECT_LE(cost.stored, bound) << "coefficient blocks held";
     const Counted loaded = loadCountingReads(page.file);
-    EXPECT_EQ(loaded.status == STATUS_COMPLETE, status == STATUS_CONTINUE) << loaded.status;
+    EXPECT_EQ(loaded.status > 0, status == STATUS_CONTINUE) << loaded.status;
     EXPECT_LE(loaded.reads, 4 * (page.file.size() / READ_BUFFER + page.tiles)) << "reads of " << READ_BUFFER;
   }
 }
@@ -177,8 +230,18 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
     std::ofstream(name + ".tif", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   };
-  for (const Hostile& page : hostilePages(16000)) write(page.name, page.file);
+  for (const Hostile& page : hostilePages({16000})) write(page.name, page.file);
+  // As tall as the largest side allows, with lossless tiles of 16 rows, those cut in the first row of noise.
+  for (const Hostile& page : hostilePages({MAX_SIDE, 16, true, 80000}))
+    write("full, " + std::string(page.name), page.file);
   write("paired tiles", pairedTiles(16384, 256));
+  // A progressive tile of the largest size over a picture five pixels wide: cut in its first scan below the picture,
+  // or with scans whose bands are empty.
+  const int blocks = WIDEST / 8;
+  const Blob cut = progressiveGrey(WIDEST, WIDEST, std::string(2 * blocks, '0'));
+  write("progressive tile, cut", oneTile({5, 16, WIDEST, WIDEST}, cut));
+  const Blob empty = progressiveGrey(WIDEST, WIDEST, "", 40, blocks * blocks);
+  write("progressive tile, empty bands", oneTile({5, WIDEST, WIDEST, WIDEST}, empty));
 }
 
 }  // namespace

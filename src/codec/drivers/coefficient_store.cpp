@@ -1,5 +1,7 @@
 #include "codec/drivers/coefficient_store.h"
 
+#include <algorithm>
+
 #include "codec/context.h"
 #include "runtime/checked.h"
 
@@ -19,7 +21,9 @@ Status CoefficientStore::cdcAllocCoefficients(const CodecContext& ctx, Contents 
   const int mcuWidth = sampling_.mcuWidth();
   const int mcuHeight = sampling_.mcuHeight();
   mcusAcross_ = ctx.strips.tileWidth / mcuWidth;
-  const CheckedSize mcus = CheckedSize(mcusAcross_) * (ctx.strips.tileHeight / mcuHeight);
+  // A TIFF tile may reach far below the picture, but no scan is walked there.
+  const int mcusDown = divideUp(std::min(ctx.strips.tileHeight, ctx.image.imageHeight), mcuHeight);
+  const CheckedSize mcus = CheckedSize(mcusAcross_) * mcusDown;
 
   blocks_ = allocate<CoefficientBlock>(mcus * sampling_.blocksPerMcu(), contents);
   masks_ = allocate<NonZeroMask>(mcus * sampling_.blocksPerMcu(), contents);
@@ -29,7 +33,7 @@ Status CoefficientStore::cdcAllocCoefficients(const CodecContext& ctx, Contents 
   for (int c = 0; c < sampling_.componentCount; ++c) {
     const auto [h, v] = sampling_.factors[c];
     planes_[c] = {firstBlock, divideUp(ctx.image.frameWidth, mcuWidth / h),
-                  divideUp(ctx.image.frameHeight, mcuHeight / v)};
+                  std::min(divideUp(ctx.image.frameHeight, mcuHeight / v), mcusDown * v)};
     firstBlock += mcus.value() * h * v;
   }
   return STATUS_CONTINUE;

@@ -19,10 +19,11 @@ class CoefficientStore {
   // The encoder writes every block before it reads one; the decoder needs zeros where no scan reaches.
   enum class Contents : uint8_t { Any, Zeros };
 
-  // For an image that is one frame.
+  // For an image that is one frame, in the rows of MCUs that reach into the image.
   Status cdcAllocCoefficients(const CodecContext& ctx, Contents contents);
 
   McuRun mcuRow(int row) const;
+  size_t blockCount() const { return blocks_.size(); }
 
   // Calls `code` with each line of units that a scan has in one MCU row, until it fails. A scan of one component
   // leaves out the blocks that only pad an MCU (T.81 A.2.2).

@@ -116,7 +116,9 @@ Status cdcSetupDecoderTables(CodecContext& ctx) {
 
   TRY(decoder.pixels.start(ctx.format.blocks));
   if (!ctx.has(CCF_PROGRESSIVE)) return STATUS_CONTINUE;
-  return decoder.store.cdcAllocCoefficients(ctx, CoefficientStore::Contents::Zeros);
+  TRY(decoder.store.cdcAllocCoefficients(ctx, CoefficientStore::Contents::Zeros));
+  ctx.coder.cost.stored = decoder.store.blockCount();
+  return STATUS_CONTINUE;
 }
 
 Status cdcStartBitReader(CodecContext& ctx) {
