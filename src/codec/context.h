@@ -224,9 +224,6 @@ class SharedTiles {
 
   size_t mostHeld() const { return mostHeld_; }
 
-  // The next greater offset than the first tile's, where its data ends at the latest. Its count is taken from where
-  // its headers end, which may have been read elsewhere.
-  int32_t firstTileBound = MAX_POSITION;
   bool keeping = false;  // The tile at hand is decoded, and its rows are stored.
   bool reusing = false;  // The tile at hand is put out from the stored rows.
 
@@ -234,7 +231,6 @@ class SharedTiles {
   void swap(SharedTiles& other) {
     std::swap(groupOf_, other.groupOf_);
     std::swap(groups_, other.groups_);
-    std::swap(firstTileBound, other.firstTileBound);
     std::swap(held_, other.held_);
     std::swap(mostHeld_, other.mostHeld_);
     std::swap(tile_, other.tile_);

@@ -196,6 +196,36 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
   }
 }
 
+// A tile's data ends with its count, taken from its offset, also for the first tile, whose headers are read before
+// the page's decoding starts. What follows the count changes nothing, even a marker whose segment cannot be read, where
+// the data of the tile is cut short; and the tiles at one offset show the same rows.
+TEST(TiffTileCounts, TheBytesBehindATilesCountChangeNothing) {
+  constexpr int SIDE = 16;
+  const Blob tails[] = {Blob(64, 0), Blob(64, 0xFF), joined({marker(0x01), marker(0x03), Blob(60, 0)}),
+                        joined({marker(0xC4), Blob(62, 0)}), noisePicture(64, 1, 8).pixels};
+  for (const Coding& coding : CODINGS) {
+    const Blob stream = savePicture(noisePicture(SIDE, SIDE, coding.bits), coding.format, coding.factor);
+    const size_t sos = markerPlaces(stream, 0xDA).back();
+    const Blob cut(stream.begin(), stream.begin() + (sos + stream.size()) / 2);
+    for (const int tiles : {1, 4}) {
+      SCOPED_TRACE(std::string(coding.name) + ", tiles " + std::to_string(tiles));
+      const TileLayout layout = layoutOf(coding, SIDE, tiles * SIDE, SIDE, SIDE);
+      const std::vector<TileSpan> spans(tiles, TileSpan{0, static_cast<uint32_t>(cut.size())});
+      const Loaded alone = loadFile(tilePageOver(layout, cut, spans));
+      ASSERT_EQ(alone.status, STATUS_COMPLETE);
+      const Picture& picture = alone.picture;
+      for (int y = SIDE; y < picture.height; ++y) {
+        ASSERT_TRUE(std::equal(picture.row(y), picture.row(y) + picture.stride(), picture.row(y % SIDE))) << y;
+      }
+      for (size_t i = 0; i < std::size(tails); ++i) {
+        const Loaded followed = loadFile(tilePageOver(layout, joined({cut, tails[i]}), spans));
+        EXPECT_EQ(followed.status, alone.status) << "tail " << i;
+        EXPECT_EQ(followed.picture, alone.picture) << "tail " << i;
+      }
+    }
+  }
+}
+
 // Without the memory to group the tiles or to keep their rows, tiles are decoded: the load completes all the same,
 // unless it lacks memory that decoding needs.
 TEST(TiffTilesWithoutMemory, DecodeTheTilesInstead) {

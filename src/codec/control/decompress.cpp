@@ -48,6 +48,18 @@ Status checkStripTable(const CodecContext& ctx) {
   return tileCount == 1 || ctx.stripTable.stripCount >= tileCount ? STATUS_CONTINUE : ERR_INVALID_FILE;
 }
 
+// The headers have been read, from the first tile or from a stream before it. The tile's data ends where its count,
+// taken from its offset, ends (TIFF 6.0), as every other tile's does; behind headers read from before the tile, it
+// runs for its count at most.
+void limitFirstTile(CodecContext& ctx) {
+  const StripTable& table = ctx.stripTable;
+  if (table.stripCount == 0) return;
+  const int32_t here = bufTell(ctx.input);
+  const int64_t end = std::min<int64_t>(int64_t{table.stripOffsets[0]} + table.stripByteCounts[0], MAX_POSITION);
+  bufSetLimit(ctx.input, table.stripByteCounts[0]);
+  ctx.input.limit = std::min(ctx.input.limit, std::max(here, static_cast<int32_t>(end)));
+}
+
 // Every tile is a stream of its own, which may bring its own tables. Damage to one does not reach the next.
 Status startNextTile(CodecContext& ctx, int32_t tile) {
   ctx.coder.earlyEnd = false;
@@ -191,11 +203,7 @@ Status cdcStartDecompress(CodecContext& ctx) {
   cdcFindSharedTiles(ctx);
   ctx.codingState = CodingState::Decompressing;
   ScopeExit stopped([&] { ctx.codingState = CodingState::Idle; });
-  if (ctx.stripTable.stripCount > 0) {
-    bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[0]);
-    const int32_t bound = ctx.sharedTiles.firstTileBound;
-    if (bound > bufTell(ctx.input)) ctx.input.limit = std::min(ctx.input.limit, bound);
-  }
+  limitFirstTile(ctx);
   TRY(mkrReadToScanData(ctx));
   TRY(cdcStartBitReader(ctx));
   TRY(cdcSetupRegion(ctx));

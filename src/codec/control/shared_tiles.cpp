@@ -145,11 +145,8 @@ void cdcFindSharedTiles(CodecContext& ctx) {
   std::sort(starts.begin(), starts.end());
 
   int32_t groups = 0;
-  int64_t firstTileBound = MAX_POSITION;
   for (int32_t first = 0, end = 0; first < tiles; first = end) {
     while (end < tiles && offsetOf(starts[end]) == offsetOf(starts[first])) ++end;
-    if (offsetOf(starts[first]) == ctx.stripTable.stripOffsets[0] && end < tiles)
-      firstTileBound = offsetOf(starts[end]);
     limitCounts(ctx.stripTable, starts.span(), first, end);
     const int32_t group = end - first > 1 ? groups++ : SharedTiles::NO_GROUP;
     for (int32_t i = first; i < end; ++i) groupOf[tileOf(starts[i])] = group;
@@ -161,7 +158,6 @@ void cdcFindSharedTiles(CodecContext& ctx) {
     }
     ctx.sharedTiles = SharedTiles(std::move(groupOf), std::move(kept));
   }
-  ctx.sharedTiles.firstTileBound = static_cast<int32_t>(std::min<int64_t>(firstTileBound, MAX_POSITION));
 }
 
 bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band) {
