@@ -10,6 +10,7 @@
 namespace zokap {
 
 enum Marker : int {
+  MKR_TEM = 0x01,
   MKR_SOF0 = 0xC0,
   MKR_SOF1 = 0xC1,
   MKR_SOF2 = 0xC2,
@@ -43,7 +44,10 @@ constexpr bool isRestartMarker(int code) { return code >= MKR_RST0 && code <= MK
 constexpr bool isAppMarker(int code) { return code >= MKR_APP0 && code <= MKR_APP15; }
 constexpr bool isFrameMarker(int code) { return code >= MKR_SOF0 && code <= MKR_SOF3; }
 
-constexpr bool hasSegment(int code) { return code != MKR_SOI && code != MKR_EOI && !isRestartMarker(code); }
+// T.81 B.1.1.3: these markers stand alone, without a length.
+constexpr bool hasSegment(int code) {
+  return code != MKR_SOI && code != MKR_EOI && code != MKR_TEM && !isRestartMarker(code);
+}
 
 // The length field has 16 bits and counts itself.
 inline constexpr size_t MAX_SEGMENT_BODY = 65533;
