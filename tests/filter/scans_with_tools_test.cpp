@@ -1,10 +1,12 @@
 // Sequential, progressive and lossless scans against independent programs, in both directions.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <numeric>
 
 #include "codec/control/save_params.h"
+#include "codec/drivers/scan.h"
 #include "codec/markers/markers.h"
 #include "filter/codec_runs.h"
 #include "filter/jpeg_streams.h"
@@ -245,6 +247,99 @@ TEST(ScansWithTools, AScanKeepsTheRestartIntervalOfItsHeader) {
   alternating = joined({alternating, marker(MKR_EOI)});
   EXPECT_EQ(fromPnm(through("djpeg in > out", alternating)), fromPnm(through("djpeg in > out", source)));
   EXPECT_EQ(loadPicture(alternating), expected);
+}
+
+// A grey picture of 25 x 20 blocks, coded progressively by hand: every AC coefficient is zero, and the DC values lie
+// in 0..1016 without a pattern.
+namespace progression {
+
+constexpr int BLOCKS = 25 * 20;
+constexpr int TOP_BIT = 13;  // The largest point transform (T.81 Table B.3).
+
+int dcValue(int block) { return block * 389 % 1017; }
+
+Blob start() {
+  Blob eobSymbols;
+  for (int n = 0; n <= 14; ++n) eobSymbols.push_back(static_cast<uint8_t>(n << 4));
+  return joined({marker(MKR_SOI), flatQuantTable(1), huffmanTable(0x00, {1}, {0}),
+                 huffmanTable(0x10, {0, 0, 0, 15}, eobSymbols), frameHeader(0xC2, 200, 160)});
+}
+
+// DC values below 2^13 are 0 in a first scan of the largest point transform, and each refining scan adds one bit.
+Blob dcScan(int al) {
+  std::string bits;
+  for (int block = 0; block < BLOCKS; ++block) bits += al == TOP_BIT ? "0" : dcValue(block) >> al & 1 ? "1" : "0";
+  return joined(
+      {scanHeader({1}, 0, 0, static_cast<uint8_t>(al == TOP_BIT ? TOP_BIT : (al + 1) << 4 | al)), codedBits(bits)});
+}
+
+// Empty bands in every block: one run of EOBn (T.81 G.1.2.2), whose code is the four bits of n.
+Blob emptyBands(uint8_t ss, uint8_t se, uint8_t approximation) {
+  const int n = std::bit_width(unsigned{BLOCKS}) - 1;
+  std::string bits;
+  for (int bit = 3; bit >= 0; --bit) bits += (n >> bit & 1) != 0 ? "1" : "0";
+  for (int bit = n - 1; bit >= 0; --bit) bits += (BLOCKS >> bit & 1) != 0 ? "1" : "0";
+  return joined({scanHeader({1}, ss, se, approximation), codedBits(bits)});
+}
+
+// The DC values in as many scans as a valid progression allows.
+Blob dcScans() {
+  Blob scans;
+  for (int al = TOP_BIT; al >= 0; --al) scans = joined({scans, dcScan(al)});
+  return scans;
+}
+
+}  // namespace progression
+
+// No valid progression puts a coefficient in more than 14 scans, and the scans beyond them are not read, so that what
+// the scans walk is bounded by the picture, whatever the number of scans that the file declares.
+TEST(ScansWithTools, ScansBeyondAValidProgressionAreNotRead) {
+  using namespace progression;
+  constexpr int MANY = 2000;
+  Blob valid = joined({start(), dcScans(), emptyBands(1, 63, TOP_BIT)});
+  for (int al = TOP_BIT - 1; al >= 0; --al)
+    valid = joined({valid, emptyBands(1, 63, static_cast<uint8_t>((al + 1) << 4 | al))});
+  // Later scans leave the AC coefficients short of their last bit, so that none of them is taken for the last.
+  const Blob begun = joined({start(), dcScans(), emptyBands(1, 63, 0x02)});
+  const auto repeated = [&](const std::function<Blob(int)>& scan) {
+    Blob file = begun;
+    for (int i = 0; i < MANY; ++i) file = joined({file, scan(i)});
+    return file;
+  };
+  const struct {
+    const char* name;
+    Blob file;
+    int scansRead;  // For the valid file, every one.
+  } cases[] = {
+      {"a valid progression of the most scans", valid, 2 * (TOP_BIT + 1)},
+      {"one refining scan again and again", repeated([](int) { return emptyBands(1, 63, 0x21); }), 0},
+      {"one first scan again and again", repeated([](int) { return emptyBands(1, 63, 0x02); }), 0},
+      {"one coefficient at a time", repeated([](int i) {
+         const auto k = static_cast<uint8_t>(1 + i % 63);
+         return emptyBands(k, k, 0x21);
+       }),
+       0},
+      {"the DC values refined again and again", repeated([](int) { return dcScan(0); }), 0},
+  };
+  for (const auto& [name, stream, scansRead] : cases) {
+    SCOPED_TRACE(name);
+    const Blob file = joined({stream, marker(MKR_EOI)});
+    Decoding decoding(file);
+    EXPECT_EQ(decoding.run(), STATUS_CONTINUE);
+    const DecodingCost& cost = decoding.ctx->coder.cost;
+    ASSERT_EQ(cost.stored, uint64_t{BLOCKS});
+    EXPECT_LE(cost.walked, uint64_t{MOST_SCANS_OF_A_COEFFICIENT} * 64 * cost.stored);
+    const Loaded loaded = loadFile(file, {});
+    if (scansRead > 0) {
+      EXPECT_EQ(cost.walked, uint64_t{BLOCKS} * scansRead);
+      EXPECT_EQ(loaded.picture, fromPnm(through("djpeg -dct fast -nosmooth in > out", file)));
+    } else {
+      // The scans passed over would have changed nothing.
+      const Loaded sound = loadFile(joined({begun, marker(MKR_EOI)}), {});
+      EXPECT_EQ(loaded.status, sound.status);
+      EXPECT_EQ(loaded.picture, sound.picture);
+    }
+  }
 }
 
 // Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.

@@ -1,6 +1,7 @@
 #include "codec/drivers/decode.h"
 
 #include <algorithm>
+#include <span>
 
 #include "codec/drivers/decoder.h"
 #include "codec/entropy/progressive_decoder.h"
@@ -96,6 +97,7 @@ Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
   Decoder& decoder = *ctx.coder.decoder;
   const int row = decoder.mcuRow++;
   TRY(decoder.store.forEachLine(decoder.scan.header, row, [&](const UnitLine& line) {
+    ctx.coder.cost.walked += line.unitCount();
     return cdcDecodeUnits(ctx, line.unitCount(),
                           [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
   }));
@@ -106,6 +108,19 @@ Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
 }  // namespace
 
 void Coder::Release::operator()(Decoder* state) const { HeapDelete()(state); }
+
+bool ScanTally::admit(const ScanDescriptor& scan) {
+  const auto band = [&](int position) {
+    return std::span(scans_[scan.components[position]]).subspan(scan.ss, scan.se - scan.ss + 1);
+  };
+  for (int position = 0; position < scan.componentCount; ++position) {
+    if (std::ranges::max(band(position)) >= MOST_SCANS_OF_A_COEFFICIENT) return false;
+  }
+  for (int position = 0; position < scan.componentCount; ++position) {
+    for (uint8_t& scans : band(position)) ++scans;
+  }
+  return true;
+}
 
 Status cdcSetupDecoderTables(CodecContext& ctx) {
   ctx.coder.decoder.reset(heapNew<Decoder>().release());
@@ -128,6 +143,7 @@ Status cdcStartBitReader(CodecContext& ctx) {
   TRY(installHuffmanTables(ctx, decoder));
   decoder.scan.header = ctx.scan;
   if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
+  decoder.scanPassed = decoder.process == CCF_PROGRESSIVE && !decoder.tally.admit(ctx.scan);
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
   cdcBeginScanIntervals(ctx);

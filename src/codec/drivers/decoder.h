@@ -23,6 +23,16 @@ struct RestartInterval {
   bool guessed = false;      // The interval stands where a lost marker, or one whose number ran ahead, has put it.
 };
 
+// How many of the scans read so far each coefficient (DC is 0) of each component has been in.
+class ScanTally {
+ public:
+  // Counts the scan in, unless it would put a coefficient in more scans than a valid progression does.
+  bool admit(const ScanDescriptor& scan);
+
+ private:
+  std::array<std::array<uint8_t, BLOCK_SIZE>, MAX_COMPONENTS> scans_{};
+};
+
 struct Decoder {
   uint32_t process = 0;  // CCF_PROGRESSIVE, CCF_LOSSLESS or neither, as at the set-up.
 
@@ -38,6 +48,8 @@ struct Decoder {
   CoefficientStore store;
   int mcuRow = 0;                                   // The next one of the progressive scan.
   std::array<bool, MAX_COMPONENTS> quantLatched{};  // The component has been in a progressive scan.
+  ScanTally tally;
+  bool scanPassed = false;  // The current progressive scan is one that no valid file has, and its data is dropped.
 
   HeapArray<uint16_t> currentRow;  // Of lossless samples.
   HeapArray<uint16_t> aboveRow;

@@ -153,9 +153,12 @@ Status cdcHandleRestart(CodecContext& ctx) {
   return readDueMarkers(ctx);
 }
 
+// A scan that no valid file has is passed over with its data, as the data between scans is.
 Status cdcNextScan(CodecContext& ctx) {
-  ctx.coder.newScan = true;
-  while (ctx.coder.newScan && !ctx.coder.earlyEnd) TRY(mkrReadInScan(ctx));
+  do {
+    ctx.coder.newScan = true;
+    while (ctx.coder.newScan && !ctx.coder.earlyEnd) TRY(mkrReadInScan(ctx));
+  } while (ctx.coder.decoder->scanPassed && !ctx.coder.earlyEnd);
   ctx.coder.newScan = false;
   return STATUS_CONTINUE;
 }

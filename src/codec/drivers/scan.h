@@ -20,6 +20,13 @@ struct ScanDescriptor {
   bool usesAcTables() const { return se > 0; }
 };
 
+// T.81 G.1.1.1.1 puts each coefficient of a component in one first scan and in one refining scan for each bit of its
+// point transform, which is at most 13 (Table B.3). No valid progression takes it into more scans than this, and a
+// scan that would is not read: its coefficients stay as the earlier scans left them. Since each scan walks the blocks
+// of its components, the scans that are read walk the picture's blocks no more than this many times for each of the
+// 64 coefficients.
+inline constexpr int MOST_SCANS_OF_A_COEFFICIENT = 14;
+
 // T.81 Table H.1.
 inline constexpr int PREDICT_FROM_LEFT = 1;
 inline constexpr int LAST_PREDICTOR = 7;
