@@ -1,5 +1,6 @@
 // fltGetStamp: searches a file's header segments for a thumbnail of any kind and makes a bitmap of it.
 #include <algorithm>
+#include <climits>
 
 #include "bitmap/record.h"
 #include "bitmap/rows.h"
@@ -26,12 +27,31 @@ int32_t ZOKAP_CALL doStampRow(ImageInfoRecord* /*info*/, BitmapRecord* bitmap, u
   return bmpWriteRowPart(bitmap, rows, firstRow, 0, count * bitmap->bytesPerLine);
 }
 
-// Of the image in the memory stream that is in force.
-Status readInfo(const LoadOptions& options, ImageInfoRecord& info) {
+// T.81 codes each block of a picture in one bit at least, since the DC difference that begins it is a Huffman code,
+// and each sample of a lossless picture likewise. A thumbnail that has more of them than its bytes have bits cannot be
+// whole. The host learns a thumbnail's size only from the stamp, so such a one is passed over: without its data it
+// would still cost its declared picture, which a progressive thumbnail puts out in full.
+bool hasABitForEachBlock(const CodecContext& ctx, size_t bytes) {
+  const Sampling& sampling = ctx.frame.sampling;
+  const int side = ctx.has(CCF_LOSSLESS) ? 1 : BLOCK_SIDE;
+  uint64_t blocks = 0;
+  for (int c = 0; c < sampling.componentCount; ++c) {
+    // The component's size (T.81 A.1.1) in blocks, or in samples.
+    const auto [h, v] = sampling.factors[c];
+    const int across = divideUp(ctx.image.imageWidth, side * (sampling.mcuWidth() / BLOCK_SIDE) / h);
+    const int down = divideUp(ctx.image.imageHeight, side * (sampling.mcuHeight() / BLOCK_SIDE) / v);
+    blocks += static_cast<uint64_t>(across) * static_cast<uint64_t>(down);
+  }
+  return blocks <= uint64_t{CHAR_BIT} * bytes;
+}
+
+// Of the image in the memory stream that is in force, which holds `bytes`.
+Status readInfo(const LoadOptions& options, size_t bytes, ImageInfoRecord& info) {
   FileSource source(MSTREAM_HANDLE);
   const ContextPtr ctx = ctxAlloc();
   if (!ctx) return ERR_NO_MEMORY;
   TRY(source.doReadHeaders(*ctx, options));
+  if (!hasABitForEachBlock(*ctx, bytes)) return ERR_INVALID_FILE;
   doFillInfo(*ctx, info);
   return STATUS_OK;
 }
@@ -41,7 +61,7 @@ Status doLoadStampJpeg(BitmapRecord& bitmap, Bytes data, const LoadOptions& opti
   MemStream stream;
   TRY_OK(memStreamBegin(stream, data));
   ImageInfoRecord info{};
-  TRY_OK(readInfo(options, info));
+  TRY_OK(readInfo(options, data.size(), info));
   if (info.colorOrder == ORDER_GRAY) return ERR_UNSUPPORTED_STAMP;  // more than 8 bits
 
   TRY_OK(bmpInit(&bitmap, info.width, info.height, info.bitsPerPixel));

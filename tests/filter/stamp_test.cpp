@@ -1,6 +1,10 @@
 // Thumbnails outside Exif: raw ones saved and read back, and hand-built segments of the kinds that are only read.
+#include "filter/jpeg_streams.h"
 #include "filter/metadata_support.h"
+#include "metadata/tiff/tags.h"
+#include "runtime/checked.h"
 #include "support/resources.h"
+#include "support/tiff_files.h"
 
 namespace zokap::test {
 namespace {
@@ -201,6 +205,66 @@ TEST(Stamp, UnusableThumbnailsCostNoOther) {
     none->flags = BMF_ALLOCATED;
     EXPECT_EQ(readStamp(jpegWith(segment), none), ERR_NO_STAMP);
     EXPECT_EQ(none->flags, 0U);
+  }
+}
+
+// A flat grey stream of the given process in as few bits as a whole one can have, or without data behind its scan
+// headers. Each block, or lossless sample, takes one bit for its DC difference; a sequential block one more for its
+// end, and a progressive picture one run of empty bands.
+Blob flatGrey(uint8_t frame, int width, int height, bool whole) {
+  const bool lossless = frame == 0xC3;
+  const int side = lossless ? 1 : 8;
+  const int units = divideUp(width, side) * divideUp(height, side);
+  const auto data = [&](const std::string& bits) { return whole ? codedBits(bits) : Blob{}; };
+  Blob stream = joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}),
+                        huffmanTable(0x10, {1}, {frame == 0xC2 ? uint8_t{0xE0} : uint8_t{0}}),
+                        frameHeader(frame, width, height)});
+  if (frame == 0xC0) return joined({stream, scanHeader(), data(std::string(2 * units, '0')), marker(0xD9)});
+  if (lossless) return joined({stream, scanHeader({1}, 1, 0), data(std::string(units, '0')), marker(0xD9)});
+  std::string run = "0";  // EOB14, then the run's low 14 bits
+  for (int bit = 13; bit >= 0; --bit) run += (units >> bit & 1) != 0 ? "1" : "0";
+  return joined(
+      {stream, scanHeader({1}, 0, 0), data(std::string(units, '0')), scanHeader({1}, 1, 63), data(run), marker(0xD9)});
+}
+
+// An Exif body whose second directory points at a JPEG thumbnail.
+std::string exifJpeg(const Blob& thumbnail) {
+  TiffBuilder tiff;
+  const uint32_t at = tiff.addData(thumbnail);
+  tiff.addPage({{TAG_RESOLUTION_UNIT, shorts({RESOLUTION_INCH})}});
+  tiff.addPage({{TAG_COMPRESSION, shorts({COMPRESSION_OLD_JPEG})},
+                {TAG_JPEG_INTERCHANGE_FORMAT, longs({at})},
+                {TAG_JPEG_INTERCHANGE_LENGTH, longs({uint32_t(thumbnail.size())})}});
+  return exifSegment(tiff.bytes);
+}
+
+// The host cannot weigh a thumbnail's size before it asks for the stamp, so a stamp costs its bytes: a coded thumbnail
+// that declares more blocks, or lossless samples, than its data has bits, which no whole one does, is passed over.
+TEST(Stamp, AThumbnailCostsItsBytesWhateverItDeclares) {
+  const auto kinds = [](const Blob& thumbnail) {
+    return std::vector<std::string>{jfxxJpeg(thumbnail), exifJpeg(thumbnail),
+                                    photoshopSegment({{1036, std::string(28, '\0') + textOf(thumbnail)}})};
+  };
+  for (const Blob& fewest :
+       {flatGrey(0xC0, 1024, 256, true), flatGrey(0xC2, 1024, 256, true), flatGrey(0xC3, 64, 64, true)}) {
+    for (const std::string& segment : kinds(fewest)) {
+      TestBitmap stamp;
+      ASSERT_EQ(readStamp(jpegWith(segment), stamp), STATUS_OK);
+      EXPECT_EQ(pictureOf(stamp), loadPicture(fewest));
+    }
+  }
+
+  // The lossless one would pass if it were counted in blocks.
+  for (const Blob& declared : {flatGrey(0xC0, 4096, 4096, false), flatGrey(0xC2, 4096, 4096, false),
+                               flatGrey(0xC2, 8192, 64, false), flatGrey(0xC3, 64, 64, false)}) {
+    const std::vector<std::string> segments = kinds(declared);
+    for (const std::string& segment : segments) {
+      SCOPED_TRACE(&segment - segments.data());
+      TestBitmap stamp;
+      EXPECT_EQ(readStamp(jpegWith(segment), stamp), ERR_NO_STAMP) << stamp->width << " x " << stamp->height;
+      ASSERT_EQ(readStamp(jpegWith(indexedStamp() + segment), stamp), STATUS_OK);
+      EXPECT_EQ(stamp->width * stamp->height, 2) << "the other thumbnail";
+    }
   }
 }
 
