@@ -123,13 +123,15 @@ Status bmpCopyRows(BitmapRecord* target, BitmapRecord* source) {
   return bmpRowAddress(source, 0) ? copyRowsDirectly(target, source) : copyRowsThroughBuffer(target, source);
 }
 
+// Built aside, as a rectangle is, so that a copy that fails leaves the target's record as it was.
 Status bmpCopy(BitmapRecord* target, BitmapRecord* source) {
   if (!target || !bmpIsAllocated(source)) return ERR_BAD_ARGUMENT;
   if (target == source) return STATUS_OK;
-  TRY_OK(bmpCreateLike(target, source, source->width, source->height, source->bitsPerPixel, OWN_ALL));
-  const Status result = bmpCopyRows(target, source);
-  if (result != STATUS_OK) bmpFree(target);
-  return result;
+  DraftBitmap copy;
+  TRY_OK(bmpCreateLike(copy.get(), source, source->width, source->height, source->bitsPerPixel, OWN_ALL));
+  TRY_OK(bmpCopyRows(copy.get(), source));
+  copy.moveTo(target);
+  return STATUS_OK;
 }
 
 Status bmpCopyRect(BitmapRecord* target, BitmapRecord* source, int32_t left, int32_t top, int32_t width,

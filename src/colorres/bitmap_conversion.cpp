@@ -10,6 +10,7 @@
 #include "bitmap/storage.h"
 #include "colorres/destination_palette.h"
 #include "colorres/dither.h"
+#include "colorres/pixel_formats.h"
 #include "colorres/row_conversion.h"
 
 namespace zokap {
@@ -166,9 +167,16 @@ Status BitmapConversion::heedProgress(Status answer) {
 
 Status crsConvertBitmap(BitmapRecord* source, BitmapRecord* destination, int32_t bits, uint32_t flags, RGBQUAD* quads,
                         uint32_t colorCount, PaletteHandle palette, CrsRowCallback callback, void* userData) {
-  const PaletteRequest request{static_cast<uint32_t>(bits), flags, quads, colorCount, palette};
+  PaletteRequest request{static_cast<uint32_t>(bits), flags, quads, colorCount, palette};
   if (!bmpIsAllocated(source) || source->width <= 0 || source->height <= 0) return ERR_BAD_ARGUMENT;
   if (!request.isValid()) return ERR_BAD_ARGUMENT;
+
+  // An optimized palette deals its colours out to a copy of the caller's entries, which they take only when the
+  // destination does, so that a conversion that fails leaves them as they were.
+  const uint32_t quadCount = quads && isPaletteDepth(request.bits) ? request.entryCount() : 0;
+  PaletteQuads entries{};
+  std::copy_n(quads, quadCount, entries.begin());
+  if (quadCount > 0) request.quads = entries.data();
 
   // The callback sees the caller's own record, so in place it is the original that steps aside.
   BitmapRecord original = *source;
@@ -179,6 +187,7 @@ Status crsConvertBitmap(BitmapRecord* source, BitmapRecord* destination, int32_t
 
   const bool inPlace = destination == source;
   const bool keepsTarget = destination && (status == STATUS_OK || (conversion.wasStoppedByProgress() && !inPlace));
+  if (status == STATUS_OK || keepsTarget) std::copy_n(entries.begin(), quadCount, quads);
   if (!keepsTarget) bmpFree(&target);
   if (inPlace && keepsTarget) bmpFree(&original);
   if (inPlace && !keepsTarget) *source = original;

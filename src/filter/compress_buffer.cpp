@@ -59,13 +59,11 @@ Status checkRequest(const CompressBufferRequest& request) {
   return isImageSize(bitmap.width, bitmap.height) ? STATUS_CONTINUE : ERR_BAD_DIMENSIONS;
 }
 
-Status describeRun(CodecContext& ctx, CompressBufferRequest& request) {
+Status describeRun(CodecContext& ctx, const CompressBufferRequest& request, SaveParams& params) {
   const BitmapRecord& bitmap = *request.bitmap;
   const int32_t format = FORMAT_BY_INDEX[request.formatIndex];
   const int32_t bits = bitmap.bitsPerPixel;
-  SaveParams params;
   TRY(cdcCheckSaveParams(format, bits, request.qualityFactor, bitmap.height >= MIN_HALF_HEIGHT_ROWS, params));
-  request.qualityFactor = params.quality;
 
   cdcSetSaveImage(ctx, params, bits, bitmap.width, bitmap.height);
   cdcSetPasses(ctx, request.passes);
@@ -98,11 +96,14 @@ Status doStartCompressBuffer(CompressBufferRequest& request) {
   TRY(checkRequest(request));
   HeapPtr<CompressRun> run = heapNew<CompressRun>(ctxAlloc());
   if (!run || !run->ctx) return ERR_NO_MEMORY;
-  TRY(describeRun(*run->ctx, request));
+  SaveParams params;
+  TRY(describeRun(*run->ctx, request, params));
   TRY(sizeBlocks(*run, request));
   run->sink = {request.outputCallback, request.bitmap, request.userData, {request.outputBuffer, request.outputSize}};
   run->ctx->output.writeCallback = WriteCallback::to<&CallbackSink::doCompressBufferWrite>(run->sink);
   TRY_OK(run->sink.outcome(cdcStartCompress(*run->ctx)));
+  // The request is the host's to send again, so it is changed only by a run that starts.
+  request.qualityFactor = params.quality;
   request.compressContext = run.release();
   return STATUS_OK;
 }

@@ -25,15 +25,20 @@ void applyLoadOptions(CodecContext& ctx, const LoadOptions& options) {
 }
 
 // The rows are laid out as the bitmap says but filled at the file's depth, so the one must hold the other.
-Status prepareBitmap(const CodecContext& ctx, BitmapRecord& bitmap) {
+Status checkBitmap(const CodecContext& ctx, const BitmapRecord& bitmap) {
   const PixelCode pixelCode = ctx.format.blocks.pixelCode;
   if (bitmap.bitsPerPixel < cdcBitsPerPixel(pixelCode)) return ERR_BAD_BITS_PER_PIXEL;
   if (bitmap.bytesPerLine < pixelBytes(pixelCode, ctx.image.imageWidth)) return ERR_BAD_DIMENSIONS;
+  return STATUS_CONTINUE;
+}
+
+// Gives the bitmap what the load tells it, once nothing can refuse before the first rows: a refused load leaves the
+// host's record as it was.
+Status prepareBitmap(const CodecContext& ctx, BitmapRecord& bitmap) {
+  void* const palette = bitmap.bitsPerPixel == 8 ? palCreateGray(8) : nullptr;
+  if (bitmap.bitsPerPixel == 8 && !palette) return ERR_NO_MEMORY;
   copyResolution(ctx.density, bitmap);
-  if (bitmap.bitsPerPixel != 8) return STATUS_CONTINUE;
-  void* const palette = palCreateGray(8);
-  if (!palette) return ERR_NO_MEMORY;
-  bitmap.palette = palette;
+  if (palette) bitmap.palette = palette;
   return STATUS_CONTINUE;
 }
 
@@ -90,8 +95,10 @@ class RowDelivery {
 };
 
 Status deliverStrips(CodecContext& ctx, const LoadRequest& request) {
+  TRY(checkBitmap(ctx, *request.bitmap));
   StripBuffer buffer;
   TRY(buffer.doAllocStrip(ctx.strips.stripHeight, request.bitmap->bytesPerLine));
+  TRY(prepareBitmap(ctx, *request.bitmap));
   RowDelivery delivery(request, ctx, buffer);
   for (Strip strip;;) {
     TRY(cdcDecompressRows(ctx, buffer.rows(), strip));
@@ -118,7 +125,6 @@ Status doLoad(const LoadRequest& request) {
   TRY(source.doStartRead(*ctx, request.options));
   applyLoadOptions(*ctx, request.options);
   TRY(cdcStartDecompress(*ctx));
-  TRY(prepareBitmap(*ctx, *request.bitmap));
   return deliverStrips(*ctx, request);
 }
 

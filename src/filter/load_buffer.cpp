@@ -1,6 +1,7 @@
 // fltLoadBuffer: decodes a whole image, or both fields of a video frame, from one block of memory into another.
 #include <algorithm>
 
+#include "codec/blocks/pixel_rows.h"
 #include "codec/control/control.h"
 #include "filter/row_table.h"
 #include "filter/rows.h"
@@ -163,9 +164,13 @@ class BufferLoader {
   Status loadImage(bool raw) {
     const uint32_t layout = firstLayout();
     const RowOrder order(rows_.height, layout);
+    const bool recreates = !raw && ctx_.image.halfHeight;
+    HeapArray<uint8_t> average;
+    if (recreates) average = HeapArray<uint8_t>::uninitialised(rows_.stride);
+    if (recreates && !average) return ERR_NO_MEMORY;
     TRY(decodeInto(
         [&](int32_t coded) { return coded < order.count() ? rows_.find(order.displayedRow(coded)) : nullptr; }));
-    if (!raw && ctx_.image.halfHeight) recreateRows(layout);
+    if (recreates) recreateRows(layout, average.data());
     return STATUS_CONTINUE;
   }
 
@@ -197,20 +202,23 @@ class BufferLoader {
     return decodeRows(secondRows.span());
   }
 
-  // The row beside each decoded one becomes the average of that and the next, or a copy of the last.
-  void recreateRows(uint32_t layout) const {
+  // The row beside each decoded one becomes the average of that and the next, or a copy of the last. Only the
+  // picture's pixels are written, as in the decoded rows: what lies to their right is the caller's. The average is
+  // taken across the whole row, in `scratch`, since the rounding of the last bytes depends on the length.
+  void recreateRows(uint32_t layout, uint8_t* scratch) const {
     const RowOrder order(rows_.height, layout);
     const int32_t count = ctx_.image.imageHeight;
     const int32_t beside = (layout & ROWTAB_ODD_FIRST) != 0 ? -1 : 1;
+    const size_t pixels = pixelBytes(ctx_.format.blocks.pixelCode, static_cast<size_t>(ctx_.image.imageWidth));
     for (int32_t coded = 0; coded < count; ++coded) {
       const int32_t row = order.displayedRow(coded);
       if (!rows_.has(row + beside)) continue;
-      if (coded + 1 == count) {
-        std::copy_n(rows_[row], rows_.stride, rows_[row + beside]);
-      } else {
-        averageRows(ctx_.format.dctMethod, rows_[row + beside], rows_[row], rows_[order.displayedRow(coded + 1)],
-                    rows_.stride);
+      const uint8_t* source = rows_[row];
+      if (coded + 1 < count) {
+        averageRows(ctx_.format.dctMethod, scratch, source, rows_[order.displayedRow(coded + 1)], rows_.stride);
+        source = scratch;
       }
+      std::copy_n(source, pixels, rows_[row + beside]);
     }
   }
 

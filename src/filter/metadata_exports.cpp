@@ -27,6 +27,8 @@ auto readFromExif(Bytes tiff, Reader reader, const Request& request) -> decltype
 struct CommentSearch {
   const CommentRequest& commentRequest;
   int32_t commentResult = 0;
+  // What the host is to receive of the latest COM segment, which only the end of the search shows to be the answer.
+  HeapArray<uint8_t> comText;
 };
 
 // A text that a COM segment gave is not given up for an Exif segment without one.
@@ -34,6 +36,7 @@ Status searchExif(CommentSearch& search, Bytes tiff) {
   if (!exifHasByteOrder(tiff)) return ERR_STOP_READING;
   const int32_t answer = readFromExif(tiff, tifReadComment, search.commentRequest);
   if (answer == ERR_NO_MEMORY) return ERR_NO_MEMORY;
+  if (answer > 0) search.comText = {};
   if (answer > 0 || search.commentResult <= 0) search.commentResult = answer;
   return answer > 0 ? ERR_STOP_READING : STATUS_CONTINUE;
 }
@@ -44,10 +47,17 @@ Status searchPhotoshop(CommentSearch& search, Bytes body) {
   return search.commentResult == 0 ? STATUS_CONTINUE : ERR_STOP_READING;
 }
 
-int32_t copyText(const CommentRequest& request, Bytes text) {
-  auto* buffer = static_cast<uint8_t*>(request.buffer);
-  if (buffer) std::copy_n(text.begin(), std::min(text.size(), size_t{request.bufferSize}), buffer);
-  return static_cast<int32_t>(text.size());
+Status keepText(CommentSearch& search, Bytes text) {
+  const CommentRequest& request = search.commentRequest;
+  const size_t kept = request.buffer ? std::min(text.size(), size_t{request.bufferSize}) : 0;
+  search.comText = {};
+  if (kept > 0) {
+    search.comText = HeapArray<uint8_t>::uninitialised(kept);
+    if (!search.comText) return ERR_NO_MEMORY;
+    std::copy_n(text.begin(), kept, search.comText.data());
+  }
+  search.commentResult = static_cast<int32_t>(text.size());
+  return STATUS_CONTINUE;
 }
 
 // The search goes on after a COM segment, so the last one wins.
@@ -55,9 +65,7 @@ Status doCommentMarker(CommentSearch& search, int marker, Bytes body) {
   const int32_t id = search.commentRequest.commentIndex;
   if (const Bytes tiff = exifDataOf(marker, body); !tiff.empty()) return searchExif(search, tiff);
   if (marker == MKR_APP13 && findIptcDataset(id)) return searchPhotoshop(search, body);
-  if (marker == MKR_COM && id == CMT_DESCRIPTION && !isSpecialComment(body)) {
-    search.commentResult = copyText(search.commentRequest, body);
-  }
+  if (marker == MKR_COM && id == CMT_DESCRIPTION && !isSpecialComment(body)) return keepText(search, body);
   return STATUS_CONTINUE;
 }
 
@@ -77,6 +85,7 @@ int32_t doComment(const CommentRequest& request) {
   CommentSearch search{request};
   auto look = [&](int marker, Bytes body) { return doCommentMarker(search, marker, body); };
   TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(look)));
+  if (search.comText) std::ranges::copy(search.comText.span(), static_cast<uint8_t*>(request.buffer));
   return search.commentResult;
 }
 

@@ -82,6 +82,18 @@ Status readFocalPlaneResolution(const TiffFile& file, const IfdEntry& entry, Mut
   return STATUS_OK;
 }
 
+// Hands `read` a place for the value that the host's buffer `out` receives only once it is read whole, so that a read
+// of the file that fails leaves the buffer as it was. A value inside its entry takes no reading.
+template <class Read>
+Status readWhole(const IfdEntry& entry, MutableBytes out, Read read) {
+  if (out.empty() || entry.isInline()) return read(out);
+  const auto aside = HeapArray<uint8_t>::uninitialised(out.size());
+  if (!aside) return ERR_NO_MEMORY;
+  TRY_OK(read(aside.span()));
+  std::ranges::copy(aside.span(), out.begin());
+  return STATUS_OK;
+}
+
 int32_t readTagComment(const TiffFile& file, const IfdEntry& entry, const ExifTagRow& row,
                        const CommentRequest& request) {
   if (request.buffer && formOf(entry.type) != formOf(row.type)) return ERR_BAD_COMMENT;
@@ -91,8 +103,10 @@ int32_t readTagComment(const TiffFile& file, const IfdEntry& entry, const ExifTa
   if (request.buffer) {
     const MutableBytes out(static_cast<uint8_t*>(request.buffer),
                            std::min(static_cast<uint32_t>(size), uint32_t{request.bufferSize}));
-    TRY_OK(isFocalPlaneResolution(row.tag) ? readFocalPlaneResolution(file, entry, out)
-                                           : tifReadValue(file, entry, out));
+    TRY_OK(readWhole(entry, out, [&](MutableBytes value) {
+      return isFocalPlaneResolution(row.tag) ? readFocalPlaneResolution(file, entry, value)
+                                             : tifReadValue(file, entry, value);
+    }));
   }
   return static_cast<int32_t>(size);
 }
@@ -131,11 +145,13 @@ Status tifReadTag(int32_t handle, const TagRequest& request) {
   TRY_OK(tifFindTag(file, request.tagId, entry));
   if (!tifHasValue(file, entry)) return ERR_READ;  // the host sizes its buffer by the count
 
+  if (request.valueBuffer) {
+    const MutableBytes out(static_cast<uint8_t*>(request.valueBuffer), static_cast<size_t>(entry.valueSize()));
+    TRY_OK(readWhole(entry, out, [&](MutableBytes value) { return tifReadValue(file, entry, value); }));
+  }
   if (request.typeOut) *request.typeOut = entry.type;
   if (request.countOut) *request.countOut = entry.count;
-  if (!request.valueBuffer) return STATUS_OK;
-  return tifReadValue(file, entry,
-                      {static_cast<uint8_t*>(request.valueBuffer), static_cast<size_t>(entry.valueSize())});
+  return STATUS_OK;
 }
 
 }  // namespace zokap

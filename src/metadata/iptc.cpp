@@ -63,11 +63,11 @@ bool hasMoreDatasets(const ByteReader& block) {
          std::ranges::any_of(block.rest(), [](uint8_t byte) { return byte != 0; });
 }
 
-// Joins values in the host's buffer, or only measures them when there is none.
+// Joins values in `buffer`, or only measures them when it is null, as they would fit the host's buffer.
 class JoinedValues {
  public:
-  explicit JoinedValues(const CommentRequest& request)
-      : buffer_(static_cast<uint8_t*>(request.buffer)), capacity_(buffer_ ? request.bufferSize : SIZE_MAX) {}
+  JoinedValues(const CommentRequest& request, uint8_t* buffer)
+      : buffer_(buffer), capacity_(request.buffer ? request.bufferSize : SIZE_MAX) {}
 
   int32_t size() const { return static_cast<int32_t>(size_); }
   bool full() const { return size_ + sizeof IPTC_SEPARATOR >= capacity_; }
@@ -92,6 +92,19 @@ class JoinedValues {
   bool started_ = false;
 };
 
+int32_t joinDatasets(const CommentRequest& request, const IptcDataset& wanted, Bytes block, uint8_t* buffer) {
+  ByteReader reader(block);
+  JoinedValues values(request, buffer);
+  do {
+    StoredDataset dataset;
+    TRY_OK(readDataset(reader, dataset));
+    if (dataset.record != APPLICATION_RECORD || dataset.number != wanted.number) continue;
+    values.add(dataset.value);
+    if (!wanted.repeatable || values.full()) break;
+  } while (hasMoreDatasets(reader));
+  return values.size();
+}
+
 }  // namespace
 
 Status iptcBuildBlock(const CommentTable* table, HeapArray<uint8_t>& block) {
@@ -109,20 +122,14 @@ Status iptcBuildBlock(const CommentTable* table, HeapArray<uint8_t>& block) {
   return STATUS_OK;
 }
 
+// The values are measured before any is copied, so that a block that turns out damaged behind them leaves the host's
+// buffer as it was.
 int32_t iptcFindDataset(const CommentRequest& request, Bytes block) {
   const IptcDataset* wanted = findIptcDataset(request.commentIndex);
   if (wanted == nullptr || block.empty()) return 0;
-
-  ByteReader reader(block);
-  JoinedValues values(request);
-  do {
-    StoredDataset dataset;
-    TRY_OK(readDataset(reader, dataset));
-    if (dataset.record != APPLICATION_RECORD || dataset.number != wanted->number) continue;
-    values.add(dataset.value);
-    if (!wanted->repeatable || values.full()) break;
-  } while (hasMoreDatasets(reader));
-  return values.size();
+  const int32_t size = joinDatasets(request, *wanted, block, nullptr);
+  if (size <= 0 || !request.buffer) return size;
+  return joinDatasets(request, *wanted, block, static_cast<uint8_t*>(request.buffer));
 }
 
 }  // namespace zokap

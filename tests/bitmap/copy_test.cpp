@@ -1,5 +1,7 @@
 #include "bitmap/copy.h"
 
+#include <cstring>
+
 #include "bitmap/support.h"
 #include "support/resources.h"
 
@@ -51,17 +53,28 @@ TEST(Copy, TrimKeepsWhatTheRectangleCovers) {
   EXPECT_EQ(bitmap.pixels(), cutOut(pixels, {11, 0, 89, 20}));
 }
 
+// A copy that fails leaves the target's record as it was, as a rectangle's does.
 TEST(Copy, TakesItsOwnGrayTableOrFails) {
-  failEveryAllocation([](ResourceWatch& watch, long n) {
-    TestBitmap source(2, 2, 12);
-    source->lowBit = 10;
-    source.setGrayTable({{1}, {2}, {3}, {4}});
-    TestBitmap copy;
-    const Status result = watch.failing(n, [&] { return bmpCopy(copy, source); });
-    bmpFree(source);
-    ASSERT_EQ(bmpIsAllocated(copy), result == STATUS_OK);
-    EXPECT_TRUE(result == ERR_NO_MEMORY || (copy->lowBit == 10 && copy->grayTable[3].rgbBlue == 4));
-  });
+  for (const bool whole : {true, false}) {
+    failEveryAllocation([whole](ResourceWatch& watch, long n) {
+      TestBitmap source(2, 2, 12);
+      source->lowBit = 10;
+      source.setGrayTable({{1}, {2}, {3}, {4}});
+      TestBitmap copy;
+      copy->width = 7;
+      const BitmapRecord before = *copy.get();
+      const Status result =
+          watch.failing(n, [&] { return whole ? bmpCopy(copy, source) : bmpCopyRect(copy, source, 0, 0, 2, 2); });
+      bmpFree(source);
+      ASSERT_EQ(bmpIsAllocated(copy), result == STATUS_OK);
+      if (result == STATUS_OK) {
+        EXPECT_TRUE(copy->lowBit == 10 && copy->grayTable[3].rgbBlue == 4);
+      } else {
+        EXPECT_EQ(result, ERR_NO_MEMORY);
+        EXPECT_EQ(std::memcmp(copy.get(), &before, sizeof before), 0) << (whole ? "bmpCopy" : "bmpCopyRect");
+      }
+    });
+  }
 }
 
 TEST(Progress, LandsOnItsEndAndReportsOnlyChanges) {

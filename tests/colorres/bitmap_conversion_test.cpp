@@ -292,19 +292,29 @@ TEST(BitmapConversion, ASeparateDestinationKeepsItsRowsOnlyAfterAProgressStop) {
   EXPECT_EQ(stoppedByProgress.pixels(), (Pixels{{0xFFFFFF}, {0}}));
 }
 
+// The caller's quads, whose free entries an optimized palette fills, are part of what a failure leaves as it was.
 TEST(BitmapConversion, EveryFailingAllocationGivesTheRightResultOrTheSourceBack) {
   const Pixels image = randomPixels(9, 4, 24);
   const std::pair<int, uint32_t> conversions[] = {
       {16, CRSB_GRAY}, {4, crsDitherFlags(DITH_STUCKI)}, {4, CRSB_NO_TABLE}, {8, CRSB_FIXED}};
   for (const auto& [bits, flags] : conversions) {
+    Colors marks(bits <= 8 ? 1U << bits : 0, FREE);
+    if (!marks.empty()) marks[1] = KEPT | 0x123456;
+    const auto given = [](Quads& quads) { return quads.empty() ? nullptr : &quads; };
+    Quads expectedQuads = quadsOf(marks);
     TestBitmap expected;
-    ASSERT_EQ(convert(TestBitmap(image, 24), expected, bits, flags), STATUS_OK);
+    ASSERT_EQ(convert(TestBitmap(image, 24), expected, bits, flags, given(expectedQuads)), STATUS_OK);
     failEveryAllocation([&](ResourceWatch& watch, long n) {
       TestBitmap bitmap(image, 24, Storage::Global);
       Snapshot snapshot(bitmap);
-      const Status status = watch.failing(n, [&] { return convert(bitmap, bitmap, bits, flags); });
-      if (status == ERR_NO_MEMORY) return snapshot.expectUnchanged();
+      Quads quads = quadsOf(marks);
+      const Status status = watch.failing(n, [&] { return convert(bitmap, bitmap, bits, flags, given(quads)); });
+      if (status == ERR_NO_MEMORY) {
+        EXPECT_EQ(numbersOf(quads), marks) << bits << " bits, flags " << flags;
+        return snapshot.expectUnchanged();
+      }
       EXPECT_EQ(status, STATUS_OK);
+      EXPECT_EQ(numbersOf(quads), numbersOf(expectedQuads)) << bits << " bits, flags " << flags;
       EXPECT_EQ(entriesOf(bitmap), entriesOf(expected));
       EXPECT_EQ(bitmap.pixels(), expected.pixels());
     });

@@ -78,6 +78,28 @@ TEST(CompressBuffer, RunsThatCouldNotGiveASoundStreamDoNotStart) {
   EXPECT_EQ(run.start(), ERR_INVALID_VALUE);
 }
 
+// The request is the host's, which may send it again once it has mended what was refused.
+TEST(CompressBuffer, ARunThatDoesNotStartLeavesTheQualityFactorAsItWas) {
+  const Picture picture(8, 48, 24);
+  for (const auto& [index, factor] : {std::pair{KELM, 20}, {KELM, int(QF_PRESET_2)}, {JPEG_420, 50}}) {
+    for (const int rowsPerCall : {4, 12}) {
+      CompressRun run(picture, index, factor, rowsPerCall);
+      EXPECT_EQ(run.start(), ERR_INVALID_VALUE);
+      EXPECT_EQ(run.request.qualityFactor, factor) << index << ", " << rowsPerCall << " rows";
+    }
+    failEveryAllocation([&, index = index, factor = factor](ResourceWatch& watch, long n) {
+      CompressRun run(picture, index, factor, 16);
+      const int32_t status = watch.failing(n, [&] { return run.start(); });
+      if (status == STATUS_OK) {
+        EXPECT_EQ(run.end(), ERR_ROWS_MISSING);
+      } else {
+        EXPECT_EQ(status, ERR_NO_MEMORY);
+        EXPECT_EQ(run.request.qualityFactor, factor) << index;
+      }
+    });
+  }
+}
+
 TEST(CompressBuffer, TheBlocksMustMatchTheImage) {
   const ResourceWatch watch;
   CompressRun early(Picture(8, 16, 24), KELM, QF_PRESET_3, 8);

@@ -3,6 +3,7 @@
 
 #include "filter/segments.h"
 #include "filter/support.h"
+#include "support/resources.h"
 
 namespace zokap::test {
 namespace {
@@ -43,6 +44,25 @@ TEST(Load, TheBitmapMustHoldTheRows) {
   EXPECT_EQ(with(24, 200).picture, loadPicture(fortyRows())) << "rows follow at the bitmap's own stride";
   EXPECT_EQ(loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.info = nullptr; }}).status, ERR_BAD_ARGUMENT);
   EXPECT_EQ(loadFile(fortyRows(), {}, {.adjust = [](LoadRequest& r) { r.fileName = "absent"; }}).status, ERR_FILE_OPEN);
+}
+
+// The record learns the resolution and, at 8 bits, gets a palette only once nothing can refuse before the first rows.
+TEST(Load, ALoadRefusedBeforeItsRowsLeavesTheBitmapAsItWas) {
+  for (const int bits : {8, 24}) {
+    const Blob file = savePicture(noisePicture(30, 20, bits), FMT_JPEG_444, 10);
+    failEveryAllocation([&](ResourceWatch& watch, long n) {
+      BitmapRecord before{};
+      const Loaded loaded = watch.failing(n, [&] {
+        return loadFile(file, {}, {.adjust = [&](LoadRequest& r) {
+                          r.bitmap->xResolution = r.bitmap->yResolution = 333;
+                          before = *r.bitmap;
+                        }});
+      });
+      if (loaded.status >= 0 || !loaded.deliveries.empty()) return;
+      EXPECT_EQ(loaded.status, ERR_NO_MEMORY);
+      EXPECT_EQ(std::memcmp(&loaded.bitmap, &before, sizeof before), 0) << bits << " bits";
+    });
+  }
 }
 
 TEST(Load, TheReadBufferSizeChangesNoPixel) {

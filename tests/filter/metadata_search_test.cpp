@@ -127,6 +127,98 @@ TEST(MetadataSearch, LackOfMemoryIsNotAbsence) {
   });
 }
 
+// What a host sees of one read: the answer and its own memory.
+struct Read {
+  int32_t status = 0;
+  Blob value = Blob(64, 0xAA);
+  uint16_t type = 0xAAAA;
+  uint32_t count = 0xAAAAAAAA;
+
+  bool operator==(const Read&) const = default;
+  bool untouched() const { return value == Read{}.value && type == Read{}.type && count == Read{}.count; }
+};
+
+// A comment or a tag of a file, read into memory that holds other bytes before.
+struct ReadCase {
+  const char* name;
+  Blob file;
+  int32_t format;
+  int commentId;   // or -1 for ...
+  uint16_t tagId;  // ... this tag
+
+  Read run(MemoryFiles& files) const {
+    files["file"] = file;
+    Read read;
+    if (commentId >= 0) {
+      CommentRequest request{.fileName = "file",
+                             .commentIndex = commentId,
+                             .buffer = read.value.data(),
+                             .bufferSize = uint32_t(read.value.size()),
+                             .format = format};
+      request.hostRecord = files.record();
+      read.status = fltComment(&request);
+    } else {
+      TagRequest request{.fileName = "file",
+                         .tagId = tagId,
+                         .typeOut = &read.type,
+                         .countOut = &read.count,
+                         .valueBuffer = read.value.data(),
+                         .format = format};
+      request.hostRecord = files.record();
+      read.status = fltGetTag(&request);
+    }
+    EXPECT_EQ(files.openHandles(), 0U);
+    return read;
+  }
+};
+
+// A read that fails, for damage behind what it has found, for lack of memory or because a read or a seek of the host's
+// fails, leaves the host's buffer, type and count as they were. Any other has the answer of an undisturbed read, or
+// leaves them too, when what it could still read had nothing.
+TEST(MetadataSearch, AReadThatFailsWritesNothing) {
+  TiffBuilder tiff;
+  tiff.addPage({{MAKE, ascii("a maker of cameras")}, {40000, shorts({1, 2, 3, 4, 5})}});
+  const std::string keywords = keyword() + "\x1C\x02\x19\x00\x04sand"s;
+  const ReadCase cases[] = {
+      {"a COM segment before Exif", jpegWith(com("a comment") + exif({{MAKE, ascii("maker")}})), FMT_JPEG_444,
+       CMT_DESCRIPTION, 0},
+      {"keywords before damage", jpegWith(photoshopSegment({{1028, keywords + "\x7F and more"s}})), FMT_JPEG_444,
+       KEYWORDS, 0},
+      {"keywords", jpegWith(photoshopSegment({{1028, keywords}})), FMT_JPEG_444, KEYWORDS, 0},
+      {"a text of a TIFF page", tiff.bytes, FMT_TIFF_JPEG_444, CMT_MAKE, 0},
+      {"a tag of a TIFF page", tiff.bytes, FMT_TIFF_JPEG_444, -1, 40000},
+      {"a tag of an Exif segment", jpegWith(exif({{MAKE, ascii("a maker of cameras")}})), FMT_JPEG_444, -1, MAKE},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles calm;
+    const Read expected = c.run(calm);
+    const auto check = [&](const Read& read) {
+      if (read.status < 0 || read != expected) {
+        EXPECT_TRUE(read.untouched()) << "status " << read.status;
+      }
+    };
+    check(expected);
+    failEveryAllocation([&](ResourceWatch& watch, long n) {
+      MemoryFiles files;
+      check(watch.failing(n, [&] { return c.run(files); }));
+    });
+    for (const MemoryFiles::Fault fault : {MemoryFiles::Fault::Fail, MemoryFiles::Fault::Short}) {
+      for (int n = 1;; ++n) {
+        MemoryFiles files;
+        bool reached = false;
+        files.fault = [&, calls = 0](MemoryFiles::Call) mutable {
+          reached = reached || ++calls == n;
+          return calls == n ? fault : MemoryFiles::Fault::None;
+        };
+        const Read read = c.run(files);
+        if (!reached) break;
+        check(read);
+      }
+    }
+  }
+}
+
 TEST(MetadataSearch, ExtensionListIsTheHostsEvenAfterAnError) {
   const std::string list = segment(0xE2, "FPXR\0\0\1\0\1\0\0\0\4-a\0\0\0"s);
   const std::string piece = "FPXR\0\0\2\0\0\0\0\0\0abc"s;

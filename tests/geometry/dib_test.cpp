@@ -295,19 +295,25 @@ TEST(Dib, JpegDataGoesToTheHook) {
   EXPECT_EQ(decoded(Dib{1, 1, 24, fourCc("JPEG"), {1, 2, 3}}.bytes()), Pixels{{0x030201}});
 }
 
-TEST(Dib, AFailedImportLeavesTheBlockAsItWas) {
+TEST(Dib, AFailedImportLeavesTheBlockAndTheRecordAsTheyWere) {
   for (const auto& sample : SAMPLES) {
-    failEveryAllocation([&](ResourceWatch& watch, long n) {
-      const GlobalBlock block = blockOf(sample.first.bytes());
-      TestBitmap bitmap;
-      const Status result = watch.failing(n, [&] { return dibToBitmap(bitmap, block); });
-      if (result == STATUS_OK) {
-        EXPECT_EQ(bitmap.pixels(), sample.second);
-        return;
-      }
-      EXPECT_EQ(result, ERR_NO_MEMORY);
-      expectBytes(block, sample.first.bytes());
-    });
+    for (const bool shared : {false, true}) {
+      failEveryAllocation([&](ResourceWatch& watch, long n) {
+        const GlobalBlock block = blockOf(sample.first.bytes());
+        TestBitmap bitmap;
+        const BitmapRecord before = *bitmap.get();
+        const Status result = watch.failing(n, [&] { return dibToBitmapEx(bitmap, block, shared); });
+        if (result == STATUS_OK) {
+          EXPECT_EQ(bitmap.pixels(), sample.second);
+          bmpFree(bitmap);
+          if (shared) platform::freeBlock(block);
+          return;
+        }
+        EXPECT_EQ(result, ERR_NO_MEMORY);
+        EXPECT_EQ(std::memcmp(bitmap.get(), &before, sizeof before), 0) << "the record, shared " << shared;
+        expectBytes(block, sample.first.bytes());
+      });
+    }
   }
 }
 

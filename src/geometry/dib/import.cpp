@@ -52,9 +52,13 @@ Status readBlock(BitmapRecord* bitmap, platform::GlobalBlock dib, bool shared) {
 
 }  // namespace
 
+// The record is filled aside and handed over whole, so that an import that fails leaves the caller's as it was. A
+// failure leaves nothing in the copy that would need freeing.
 Status dibToBitmapEx(BitmapRecord* bitmap, platform::GlobalBlock dib, bool shared) {
   if (!bitmap) return ERR_BAD_ARGUMENT;
-  TRY_OK(readBlock(bitmap, dib, shared));
+  BitmapRecord record = *bitmap;
+  TRY_OK(readBlock(&record, dib, shared));
+  *bitmap = record;
   const bool isStorage = bmpHasFlag(bitmap, BMF_GLOBAL) && bitmap->storageHandle == dib;
   if (!shared && !isStorage) platform::freeBlock(dib);
   return STATUS_OK;
