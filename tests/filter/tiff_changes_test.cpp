@@ -190,13 +190,52 @@ TEST_P(TiffChanges, BytesThatOthersUseAreNeverOverwritten) {
   }
 }
 
-TEST_P(TiffChanges, OldValuesSurviveAFullDisk) {
-  files.diskSize = file().size() + 1;
-  EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "this one needs room"}}),
-            ERR_WRITE);
-  EXPECT_EQ(tiffPages(file()).at(0)[TAG_IMAGE_DESCRIPTION], ascii(OLD_TEXT).numbers);
-  EXPECT_EQ(setComments(page(1), {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "new"}}), ERR_WRITE);
-  EXPECT_EQ(summary().size(), 3U);
+// What every page holds: each tag's type and values, wherever they are kept.
+std::vector<std::map<uint16_t, std::pair<uint16_t, Numbers>>> valuesOf(const Blob& file) {
+  std::vector<std::map<uint16_t, std::pair<uint16_t, Numbers>>> pages;
+  for (const TiffDirectory& directory : tiffPages(file)) {
+    auto& page = pages.emplace_back();
+    for (const auto& [tag, field] : directory.fields) page[tag] = {field.type, field.numbers};
+  }
+  return pages;
+}
+
+// However little room is left on the disk, a change is made whole or not at all: an old value that has been written
+// over is put back when the directory that takes the new one does not fit.
+TEST_P(TiffChanges, AFullDiskTakesAChangeWholeOrNotAtAll) {
+  const struct {
+    const char* change;
+    int32_t (*make)(const PageRef&);
+  } cases[] = {
+      {"a text over the old one and one at the end",
+       [](const PageRef& at) {
+         return setComments(at, {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "this one needs room"}});
+       }},
+      {"a text over the old one and a new tag in a moved directory",
+       [](const PageRef& at) {
+         return setComments(at, {{CMT_DESCRIPTION, "this one fits"}, {CMT_SOFTWARE, "new"}});
+       }},
+  };
+  for (const auto& [change, make] : cases) {
+    SCOPED_TRACE(change);
+    file() = tiff.bytes;
+    ASSERT_EQ(make(page(2)), STATUS_OK);
+    const auto after = valuesOf(file());
+    const size_t needed = file().size();
+    const auto before = valuesOf(tiff.bytes);
+    ASSERT_NE(after, before);
+    for (size_t room = tiff.bytes.size(); room < needed; ++room) {
+      SCOPED_TRACE(room);
+      file() = tiff.bytes;
+      files.diskSize = room;
+      EXPECT_EQ(make(page(2)), ERR_WRITE);
+      EXPECT_EQ(valuesOf(file()), before);
+    }
+    files.diskSize = needed;
+    file() = tiff.bytes;
+    EXPECT_EQ(make(page(2)), STATUS_OK);
+    EXPECT_EQ(valuesOf(file()), after);
+  }
 }
 
 }  // namespace

@@ -87,11 +87,10 @@ void checkIoFault(const Case& c, const Outcome& outcome, const Outcome& expected
   if (searchesSegments && outcome.status == c.operation.absent) return;
   EXPECT_THAT(codesFor(c, failed), testing::Contains(outcome.status));
 
-  // A failed change leaves the pages as they were, unless only the close failed. A text that is overwritten in its
-  // place cannot be put back.
+  // A failed change leaves the pages as they were, unless only the close failed: what it wrote over in its place is
+  // put back.
   if (c.operation.access == Access::Changes && failed != Call::Close && !keepsAllOf(c.sample.file, outcome.file)) {
-    EXPECT_TRUE(contentsOf(c.sample, outcome.file, TAG_IMAGE_DESCRIPTION) ==
-                contentsOf(c.sample, c.sample.file, TAG_IMAGE_DESCRIPTION));
+    EXPECT_TRUE(contentsOf(c.sample, outcome.file) == contentsOf(c.sample, c.sample.file));
   }
 }
 

@@ -158,6 +158,13 @@ int32_t insertPage(Host& host) { return saveSample(host, 1, PAGEF_INSERT); }
 int32_t replacePage(Host& host) { return saveSample(host, 2, PAGEF_REPLACE); }
 int32_t deleteFirstPage(Host& host) { return deletePage(pageOf(host, 1)); }
 int32_t setTag(Host& host) { return setTags(pageOf(host, 2), {tagOf(SAMPLE_TAG + 1, TIFF_BYTE, Blob(9, 1))}); }
+// The directory keeps its size, so it is written over in its place, and so is the old value.
+int32_t setTagsInPlace(Host& host) {
+  const std::vector<uint32_t> subfileType{0};
+  const std::vector<uint16_t> values{4, 5, 6};
+  return setTags(pageOf(host, 1),
+                 {tagOf(TAG_NEW_SUBFILE_TYPE, TIFF_LONG, subfileType), tagOf(SAMPLE_TAG, TIFF_SHORT, values)});
+}
 int32_t setComment(Host& host) {
   return setComments(pageOf(host, 1), {{CMT_DESCRIPTION, "shorter"}, {CMT_MAKE, "a new tag"}});
 }
@@ -182,6 +189,7 @@ constexpr Operation OPERATIONS[] = {
     {"fltSave replacing", Access::Changes, hasPages, replacePage},
     {"fltDeletePage", Access::Changes, hasPages, deleteFirstPage},
     {"fltSetTag", Access::Changes, hasPages, setTag},
+    {"fltSetTag in place", Access::Changes, hasPages, setTagsInPlace},
     {"fltSetComment", Access::Changes, hasPages, setComment},
 };
 
@@ -222,14 +230,14 @@ std::vector<Case> casesOf(std::span<const Sample> subjects) {
   return cases;
 }
 
-Blob contentsOf(const Sample& sample, const Blob& file, uint16_t ignoredTag) {
+Blob contentsOf(const Sample& sample, const Blob& file) {
   Host host(sample, file);
   int32_t page = 0;
   for (const TiffDirectory& directory : tiffPages(file)) {
     host.receiveRecord(loadWith(host, {.pageNumber = ++page}));
     for (const auto& [tag, field] : directory.fields) {
       // Page numbers are a courtesy to viewers, for which no change fails.
-      if (tag == TAG_PAGE_NUMBER || tag == ignoredTag) continue;
+      if (tag == TAG_PAGE_NUMBER) continue;
       host.receiveRecord(tag);
       for (const uint32_t number : field.numbers) host.receiveRecord(number);
     }

@@ -76,7 +76,7 @@ std::ostream& operator<<(std::ostream& out, const Case& c);
 std::vector<Case> casesOf(std::span<const Sample> subjects);
 
 // What a host can read from the pages of a TIFF file, wherever in the file it is kept.
-Blob contentsOf(const Sample& sample, const Blob& file, uint16_t ignoredTag = 0);
+Blob contentsOf(const Sample& sample, const Blob& file);
 
 // Writes the host's sample as the given page of its file; page 1 starts the file anew.
 int32_t saveSample(Host& host, int32_t page, uint32_t pageFlags = 0);

@@ -70,18 +70,75 @@ Status writeValues(const TiffFile& file, const DirectoryEdit& edit) {
   return STATUS_OK;
 }
 
+// The bytes that a change writes over in their place: old values, and the directory when it stays where it is. They
+// are read before the first write, so that a change that fails midway can put them back and leave the page as it was.
+class Overwritten {
+ public:
+  Status keep(const TiffFile& file, const DirectoryEdit& edit, bool directoryMoves) {
+    places_ = HeapArray<Place>::zeroed(edit.changeCount + 1);
+    if (!places_) return ERR_NO_MEMORY;
+    for (const Change& change : edit.changes()) {
+      const uint64_t size = tifValueSize(change.node->type, change.node->count);
+      if (change.overwrites()) add(change.position, size + size % 2);
+    }
+    if (!directoryMoves) add(file.ifdOffset, tifIfdSize(file.entries()));
+
+    CheckedSize total = 0;
+    for (const Place& place : places()) total = total + place.size;
+    bytes_ = HeapArray<uint8_t>::uninitialised(total);
+    if (!bytes_) return ERR_NO_MEMORY;
+    uint8_t* room = bytes_.data();
+    for (const Place& place : places()) {
+      TRY_OK(tifSeek(file, place.offset));
+      TRY_OK(tifRead(file, room, place.size));
+      room += place.size;
+    }
+    return STATUS_OK;
+  }
+
+  // As far as the file still takes writes; the change has failed already.
+  void putBack(const TiffFile& file) const {
+    const uint8_t* room = bytes_.data();
+    for (const Place& place : places()) {
+      if (tifSeek(file, place.offset) == STATUS_OK) ignore(tifWrite(file, room, place.size));
+      room += place.size;
+    }
+  }
+
+ private:
+  struct Place {
+    uint32_t offset;
+    uint32_t size;
+  };
+
+  void add(uint32_t offset, uint64_t size) { places_[count_++] = {offset, static_cast<uint32_t>(size)}; }
+  std::span<const Place> places() const { return places_.span().first(count_); }
+
+  HeapArray<Place> places_;
+  HeapArray<uint8_t> bytes_;
+  size_t count_ = 0;
+};
+
+Status writeChange(TiffFile& file, const DirectoryEdit& edit, IfdBuffer& directory, bool moves) {
+  TRY_OK(writeValues(file, edit));
+  uint32_t offset = file.ifdOffset;
+  TRY_OK(moves ? tifSeekEvenEnd(file, offset) : tifSeek(file, offset));
+  TRY_OK(directory.write(file, edit.entries()));
+  return moves ? tifWriteLink(file, offset) : STATUS_OK;
+}
+
 // A directory that has grown moves to the end of the file. Whatever else can fail is done before the first write.
 Status tifRewriteIfd(TiffFile& file, const DirectoryEdit& edit) {
   const bool moves = edit.entryCount > file.entries();
   if (moves && file.linkOffset == 0) TRY_OK(tifFindLink(file));
   IfdBuffer directory;
   TRY_OK(directory.allocate(edit.entryCount));
+  Overwritten old;
+  TRY_OK(old.keep(file, edit, moves));
 
-  TRY_OK(writeValues(file, edit));
-  uint32_t offset = file.ifdOffset;
-  TRY_OK(moves ? tifSeekEvenEnd(file, offset) : tifSeek(file, offset));
-  TRY_OK(directory.write(file, edit.entries()));
-  return moves ? tifWriteLink(file, offset) : STATUS_OK;
+  const Status status = writeChange(file, edit, directory, moves);
+  if (status != STATUS_OK) old.putBack(file);
+  return status;
 }
 
 Status setTags(TiffFile& file, const TagNode* list) {
