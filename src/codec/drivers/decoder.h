@@ -97,7 +97,11 @@ Status cdcDecodeUnits(CodecContext& ctx, int count, Decode decode, Skip skip = {
     } else {
       skip(UnitRange{reached, end});
     }
-    TRY(decoder.scan.reader.status());
+    // Bits that make no sense are decoded on where the next restart marker, or the next scan of a progressive image,
+    // sets the damage a bound, so that it stays near where it is. A sequential scan without restarts has no such
+    // bound, and fails.
+    const bool bounded = restarts || decoder.process == CCF_PROGRESSIVE;
+    TRY(bounded ? decoder.scan.reader.decodeOnStatus() : decoder.scan.reader.status());
     if (restarts) interval.restartIndex += end - reached;
     reached = end;
   }

@@ -102,7 +102,7 @@ class ProgressiveDecoder {
         break;
       }
       if (std::abs(token.value) > 1) [[unlikely]] {
-        bits_.reportCorruption();
+        bits_.reportImpossibleSymbol();
         break;
       }
       stop = Ops::selectBit(rest.zeros, token.advance - 1);
