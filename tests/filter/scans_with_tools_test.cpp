@@ -373,6 +373,27 @@ TEST(ScansWithTools, ACorruptProgressiveScanHarmsNoMoreThanInDjpeg) {
   }
 }
 
+// A run that damage makes too long for its band puts its value past the band, where djpeg puts it too, and the scan
+// that refines the coefficient reads a correction bit for it. Each block gains a coefficient in that scan, and the
+// first one ends with the correction bit of the misplaced value.
+TEST(ScansWithTools, AValuePastItsBandIsRefinedAsInDjpeg) {
+  constexpr int BLOCKS = 4 * 8;
+  // The codes: EOB0 00, a 1 behind no zeros 01, a 1 behind five zeros 10, EOB1 110.
+  const Blob start = joined({marker(MKR_SOI), flatQuantTable(80), huffmanTable(0x00, {1}, {0}),
+                             huffmanTable(0x10, {0, 3, 1}, {0x00, 0x01, 0x51, 0x10}), frameHeader(0xC2, 32, 64)});
+  const auto scan = [](uint8_t ss, uint8_t se, uint8_t approximation, const std::string& first,
+                       const std::string& others) {
+    std::string bits = first;
+    for (int block = 1; block < BLOCKS; ++block) bits += others;
+    return joined({scanHeader({1}, ss, se, approximation), codedBits(bits)});
+  };
+  const Blob file = joined({start, scan(0, 0, 0x00, "0", "0"), scan(1, 5, 0x01, "10 1", "00"),
+                            scan(6, 63, 0x01, "00", "00"), scan(1, 63, 0x10, "01 1 00 1", "01 1 00"), marker(MKR_EOI)});
+  const Loaded loaded = loadFile(file);
+  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+  EXPECT_EQ(rowsUnlike(loaded.picture, djpegDespiteWarnings(file), 8), 0);
+}
+
 // Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.
 TEST(ScansWithTools, ACutFileEndsAsItDoesInDjpeg) {
   const auto firstRows = [](const Picture& picture, int rows) {
