@@ -142,6 +142,10 @@ TEST(Progressive, UnusableScansAreRefused) {
   EXPECT_EQ(loadFile(oneMcu({0x11}, joined({dc, scanHeader({1}, 1, 5), {0}}))).status, ERR_BAD_AC_TABLE);
   EXPECT_EQ(loadFile(oneMcu({0x11}, joined({dc, huffmanTable(0x10, {1}, {0}), scanHeader({1}, 5, 4), {0}}))).status,
             ERR_INVALID_FILE);
+  // A refining scan gives new coefficients one bit (T.81 G.1.2.3). Unlike bits that begin no code, a symbol for more
+  // has no reading to decode on with, although the next scan would bound the damage.
+  const Blob twoBits = joined({huffmanTable(0x10, {1}, {0x02}), scanHeader({1}, 1, 5, 0x10), codedBits("0 10")});
+  EXPECT_EQ(loadFile(oneMcu({0x11}, joined({dc, twoBits, dc}))).status, ERR_HUFFMAN);
 }
 
 }  // namespace

@@ -177,6 +177,10 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
          return inserted(file, marker + 22, Blob(file.begin() + marker - 18, file.begin() + marker + 22));
        },
        false},
+      {"1-bits that begin no code inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, (start + marker) / 2, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00});
+       }},
       {"an interval repeated with its marker",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, marker + 2, Blob(file.begin() + start, file.begin() + marker + 2));
@@ -188,7 +192,9 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   } codings[] = {{"cjpeg -sample 2x2 -restart 1B", 0},
                  {"cjpeg -sample 2x2 -restart 1", 0},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 0},
-                 {"cjpeg -sample 2x2 -progressive -restart 1B", 1}};
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 1},
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 6},
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 9}};
   for (const auto& [coding, scan] : codings) {
     const Blob file = through(coding + std::string(" in > out"), photograph());
     const std::vector<size_t> markers = restartMarkers(file, scan);
@@ -340,6 +346,52 @@ TEST(ScansWithTools, ScansBeyondAValidProgressionAreNotRead) {
       EXPECT_EQ(loaded.picture, sound.picture);
     }
   }
+}
+
+// In a progressive image, the next scan bounds what bits that begin no code can harm. They are decoded on, and the load
+// completes with the scans behind them, losing no more rows than djpeg loses.
+TEST(ScansWithTools, ACorruptProgressiveScanHarmsNoMoreThanInDjpeg) {
+  const Blob noCode = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+  for (const char* coding : {"cjpeg -sample 2x2 -progressive in > out", "cjpeg -grayscale -progressive in > out"}) {
+    const Blob file = through(coding, photograph());
+    const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
+    std::vector<size_t> ends = markerPlaces(file, MKR_DHT);
+    std::ranges::copy(markerPlaces(file, MKR_SOS), back_inserter(ends));
+    ends.push_back(file.size() - 2);
+    std::ranges::sort(ends);
+    for (const size_t scan : markerPlaces(file, MKR_SOS)) {
+      SCOPED_TRACE(testing::Message() << coding << ", the scan at " << scan);
+      size_t middle = (scan + *std::ranges::upper_bound(ends, scan)) / 2;
+      while (file[middle - 1] == 0xFF) ++middle;
+      const Blob damaged = inserted(file, middle, noCode);
+      const Loaded loaded = loadFile(damaged);
+      EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+      const int height = loaded.picture.bits == 8 ? 8 : 16;
+      EXPECT_LE(rowsUnlike(loaded.picture, ours, height),
+                rowsUnlike(djpegDespiteWarnings(damaged), theirs, height) + 1);
+    }
+  }
+}
+
+// A run that damage makes too long for its band puts its value past the band, where djpeg puts it too, and the scan
+// that refines the coefficient reads a correction bit for it. Each block gains a coefficient in that scan, and the
+// first one ends with the correction bit of the misplaced value.
+TEST(ScansWithTools, AValuePastItsBandIsRefinedAsInDjpeg) {
+  constexpr int BLOCKS = 4 * 8;
+  // The codes: EOB0 00, a 1 behind no zeros 01, a 1 behind five zeros 10, EOB1 110.
+  const Blob start = joined({marker(MKR_SOI), flatQuantTable(80), huffmanTable(0x00, {1}, {0}),
+                             huffmanTable(0x10, {0, 3, 1}, {0x00, 0x01, 0x51, 0x10}), frameHeader(0xC2, 32, 64)});
+  const auto scan = [](uint8_t ss, uint8_t se, uint8_t approximation, const std::string& first,
+                       const std::string& others) {
+    std::string bits = first;
+    for (int block = 1; block < BLOCKS; ++block) bits += others;
+    return joined({scanHeader({1}, ss, se, approximation), codedBits(bits)});
+  };
+  const Blob file = joined({start, scan(0, 0, 0x00, "0", "0"), scan(1, 5, 0x01, "10 1", "00"),
+                            scan(6, 63, 0x01, "00", "00"), scan(1, 63, 0x10, "01 1 00 1", "01 1 00"), marker(MKR_EOI)});
+  const Loaded loaded = loadFile(file);
+  EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+  EXPECT_EQ(rowsUnlike(loaded.picture, djpegDespiteWarnings(file), 8), 0);
 }
 
 // Where the data ends, the last strip shows what djpeg shows: grey, and nothing of the strip before.

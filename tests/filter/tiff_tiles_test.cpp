@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "codec/markers/markers.h"
 #include "filter/jpeg_streams.h"
 #include "filter/tile_pages.h"
 #include "support/resources.h"
@@ -192,6 +193,41 @@ TEST_P(TiffTiles, TilesOfOneStreamGiveThePixelsOfCopies) {
       EXPECT_EQ(shared.picture, copies.picture);
       EXPECT_EQ(copies.status, STATUS_COMPLETE);
       EXPECT_EQ(copies.picture.height, c.layout.height);
+    }
+  }
+}
+
+// Each tile is a stream of its own, so bits that begin no code in one are decoded on to its end and harm no other
+// tile, whether the tiles at its offset take its rows or decode it again.
+TEST_P(TiffTiles, ADamagedTileHarmsNoOther) {
+  constexpr int SIDE = 16;
+  for (const Coding& coding : CODINGS) {
+    SCOPED_TRACE(coding.name);
+    // Lossless units are as wide as the image, so that its tiles stand one above the other.
+    const TileLayout layout = layoutOf(coding, coding.unitHeight == 1 ? SIDE : 3 * SIDE, 4 * SIDE, SIDE, SIDE);
+    std::vector<Blob> streams;
+    for (uint32_t seed = 1; seed <= 2; ++seed)
+      streams.push_back(savePicture(noisePicture(SIDE, SIDE, coding.bits, seed), coding.format, coding.factor));
+    const std::vector<TileData> tiles = tilesOf({1, 0, 1, 1, 0})(layout, streams);
+    const Picture sound = loadPicture(tilePage(layout, streams, tiles, false, GetParam()));
+
+    size_t middle = (markerPlaces(streams[0], MKR_SOS)[0] + streams[0].size()) / 2;
+    while (streams[0][middle - 1] == 0xFF) ++middle;
+    const std::vector<Blob> damaged = {inserted(streams[0], middle, {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}), streams[1]};
+    const Loaded shared = loadFile(tilePage(layout, damaged, tiles, false, GetParam()));
+    const Loaded copies = loadFile(tilePage(layout, damaged, withLongestCounts(tiles), true, GetParam()));
+    EXPECT_EQ(shared.status, STATUS_COMPLETE);
+    EXPECT_EQ(copies.status, STATUS_COMPLETE);
+    EXPECT_EQ(shared.picture, copies.picture);
+    const int across = layout.width / SIDE, samples = sound.samplesPerRow() / sound.width;
+    for (size_t tile = 0; tile < tiles.size(); ++tile) {
+      if (tiles[tile].stream == 0) continue;
+      const int left = static_cast<int>(tile) % across * SIDE * samples, top = static_cast<int>(tile) / across * SIDE;
+      for (int y = top; y < top + SIDE; ++y) {
+        ASSERT_TRUE(std::equal(&shared.picture.row(y)[left], &shared.picture.row(y)[left + SIDE * samples],
+                               &sound.row(y)[left]))
+            << "tile " << tile;
+      }
     }
   }
 }

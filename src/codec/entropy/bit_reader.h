@@ -51,6 +51,15 @@ class BitReader {
     return corrupt_ ? ERR_HUFFMAN : STATUS_CONTINUE;
   }
 
+  // The same, except that bits which begin no code are decoded on as the lookups read them, and forgotten. A symbol
+  // that the scan cannot have still counts.
+  Status decodeOnStatus() {
+    const Status read = status();
+    if (read != ERR_HUFFMAN || impossibleSymbol_) return read;
+    corrupt_ = false;
+    return STATUS_CONTINUE;
+  }
+
  private:
   friend class BitCursor;
 
@@ -72,6 +81,7 @@ class BitReader {
   bool closed_ = false;                   // The window holds the end of the stretch.
   bool afterPrefix_ = false;              // The last byte taken from the input was 0xFF.
   bool corrupt_ = false;
+  bool impossibleSymbol_ = false;
   int marker_ = NO_MARKER;
   size_t markerBytes_ = 0;  // Those of the marker that the input has yet to pass.
   Status readStatus_ = STATUS_CONTINUE;
@@ -137,7 +147,8 @@ class BitCursor {
     return {entry->advance, static_cast<int16_t>(read(entry->length) + entry->bias)};
   }
 
-  void reportCorruption() { reader_.corrupt_ = true; }
+  // A refining symbol for a coefficient of more than one bit, which T.81 G.1.2.3 leaves without a meaning.
+  void reportImpossibleSymbol() { reader_.corrupt_ = reader_.impossibleSymbol_ = true; }
 
  private:
   int position() const { return static_cast<int>(8 * (bytePos_ - reader_.window_.data()) - count_); }

@@ -60,7 +60,10 @@ class ProgressiveDecoder {
     }
   }
 
-  // Answers which of them are not zero. A run that overshoots the band ends it.
+  // Answers which of them are not zero. A run that overshoots the band ends it. Only damaged data has one; its value
+  // goes where the run puts it, or to the last coefficient beyond the block, as in a sequential block. A scan that
+  // refines that coefficient then reads a correction bit for it, as a decoder that follows T.81 G.1.2 step by step
+  // does, and keeps in step with the data as it was damaged.
   NonZeroMask readCoefficients(const HuffmanLookup& ac, CoefficientBlock& block) {
     NonZeroMask found = 0;
     for (size_t k = std::max<size_t>(header_.ss, 1) - 1; k < header_.se;) {
@@ -68,6 +71,11 @@ class ProgressiveDecoder {
       k += token.advance;
       if (k > header_.se) {
         eobRun_ = token.endsBand() ? token.value - 1 : 0;
+        if (!token.endsBand() && token.value != 0) {
+          const size_t last = std::min<size_t>(k, BLOCK_SIZE - 1);
+          block.values[zigzagOrder[last]] = scaled(token.value);
+          found |= NonZeroMask{1} << last;
+        }
         break;
       }
       block.values[zigzagOrder[k]] = scaled(token.value);
@@ -102,7 +110,7 @@ class ProgressiveDecoder {
         break;
       }
       if (std::abs(token.value) > 1) [[unlikely]] {
-        bits_.reportCorruption();
+        bits_.reportImpossibleSymbol();
         break;
       }
       stop = Ops::selectBit(rest.zeros, token.advance - 1);

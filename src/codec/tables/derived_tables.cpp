@@ -91,7 +91,8 @@ void HuffmanLookup::hufBuildLookup(const HuffmanTable& table, Alphabet alphabet)
 bool HuffmanLookup::longCode(uint64_t bits, Entry& entry) const {
   const auto pattern = static_cast<uint32_t>(bits >> (64 - MAX_CODE_LENGTH));
   if (pattern >= patternsEnd_[MAX_CODE_LENGTH]) {
-    entry = entryOf({0, pattern, MAX_CODE_LENGTH}, alphabet_, false);
+    constexpr int PAST_THE_LONGEST = MAX_CODE_LENGTH + 1;
+    entry = entryOf({0, static_cast<uint32_t>(bits >> (64 - PAST_THE_LONGEST)), PAST_THE_LONGEST}, alphabet_, false);
     return false;
   }
   int length = INDEX_BITS;

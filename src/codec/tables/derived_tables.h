@@ -55,7 +55,8 @@ class HuffmanLookup {
   const Entry& shortCode(uint64_t bits) const { return entries_[bits >> (64 - INDEX_BITS)]; }
   // How many of the bits settle the entry, or more than INDEX_BITS.
   int decidingBits(uint64_t bits) const { return decidingBits_[bits >> (64 - INDEX_BITS)]; }
-  // Answers false when the bits begin no code; the entry then takes 16 of them as the symbol 0.
+  // Answers false when the bits begin no code; the entry then takes them as the symbol 0, with one bit beyond the
+  // longest code, as the procedure DECODE of T.81 F.2.2.3 reads them before it can tell that no code ends there.
   bool longCode(uint64_t bits, Entry& entry) const;
 
  private:
