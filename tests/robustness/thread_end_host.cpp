@@ -12,6 +12,11 @@
 // how many of the loads that were to end came back, the status of the two later loads, the handles left open, whether
 // the heap grew by more than a kilobyte for each thread that ended, and that the waiting thread ended. Neither may the
 // unloaded module be called as that thread ends, nor may a thread that ended inside it keep it from being released.
+//
+//   thread_end_host FILE unload CYCLES
+//
+// Loads the module, has 16 threads describe FILE and lets them all end at once while main unloads the module, CYCLES
+// times. Ending threads call into the module for their records. It prints how many cycles it went through.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -141,6 +146,39 @@ int32_t loadOnAThread() {
   return status;
 }
 
+constexpr int UNLOADING_THREADS = 16;
+std::atomic<int> described = 0;
+std::atomic<bool> mayEnd = false;
+
+void* describeAndEnd(void* /*unused*/) {
+  ImageInfoRecord record{};
+  const int file = open(fileName, O_RDONLY | O_CLOEXEC);
+  InfoRequest request{.fileHandle = file, .info = &record, .hostRecord = &hostRecord};
+  (void)info(&request);
+  close(file);
+  ++described;
+  while (!mayEnd) {
+  }
+  return nullptr;
+}
+
+int unloadWhileThreadsEnd(int cycles) {
+  int done = 0;
+  for (; done < cycles; ++done) {
+    openModule();
+    described = 0;
+    mayEnd = false;
+    pthread_t threads[UNLOADING_THREADS];
+    for (pthread_t& thread : threads) pthread_create(&thread, nullptr, describeAndEnd, nullptr);
+    while (described != UNLOADING_THREADS) {
+    }
+    mayEnd = true;
+    dlclose(module);
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  }
+  return done;
+}
+
 long openFiles() {
   long count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
@@ -156,6 +194,10 @@ int main(int argc, char** argv) {
   way = named == "exit-rows" ? Way::EXIT_ROWS : named == "cancel-read" ? Way::CANCEL_READ : Way::EXIT_READ;
   const int threads = std::atoi(argv[3]);
   alarm(TIME_LIMIT_SECONDS);
+  if (named == "unload") {
+    std::printf("cycles %d\n", unloadWhileThreadsEnd(threads));
+    return 0;
+  }
   sem_init(&blocked, 0, 0);
   sem_init(&released, 0, 0);
   if (pipe(neverWritten) != 0) return 1;

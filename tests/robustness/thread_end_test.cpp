@@ -26,5 +26,16 @@ TEST(ThreadEnd, InsideACallbackLeavesNothingHeldOrOpen) {
   }
 }
 
+// A thread that ends calls into the module for its record, perhaps just as the host unloads the module. The unloading
+// must still release everything and wait for such threads, so that none calls into the module once it is gone.
+TEST(ThreadEnd, AsTheModuleIsUnloadedNeverCallsIntoIt) {
+  const TempDir folder;
+  writeFile(folder / "file", samples().front().file);
+  const std::string cycles = std::to_string(ZOKAP_UNLOAD_CYCLES);
+  const TempDir::Outcome outcome =
+      folder.run(std::string("'") + ZOKAP_THREAD_END_HOST + "' file unload " + cycles + " || echo \"status $?\"");
+  EXPECT_EQ(outcome.out, "cycles " + cycles + "\n") << outcome.err;
+}
+
 }  // namespace
 }  // namespace zokap::test
