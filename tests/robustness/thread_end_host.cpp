@@ -6,6 +6,7 @@
 // of it, in one WAY:
 //   exit-read     the read callback calls pthread_exit, well into the file
 //   exit-rows     the row callback calls pthread_exit at the second strip
+//   exit-close    the close callback closes the file and calls pthread_exit, as the load ends
 //   cancel-read   the read callback blocks in read(), a cancellation point, and main cancels the thread
 // Every load opens FILE through the host's open callback, so the module owns the handle. Then main loads FILE once
 // more, unloads the module, lets the waiting thread end, loads the module again and loads FILE a last time. It prints
@@ -35,7 +36,7 @@
 
 namespace {
 
-enum class Way { EXIT_READ, EXIT_ROWS, CANCEL_READ };
+enum class Way { EXIT_READ, EXIT_ROWS, EXIT_CLOSE, CANCEL_READ };
 
 constexpr int READS_BEFORE_ENDING = 6;
 constexpr unsigned TIME_LIMIT_SECONDS = 60;  // a hang ends the host, and the test sees it fail
@@ -79,7 +80,11 @@ int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void
   return static_cast<int32_t>(lseek(handle, offset, origin));
 }
 
-int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle); }
+int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) {
+  const int32_t closed = close(handle);
+  if (ending && way == Way::EXIT_CLOSE) pthread_exit(nullptr);
+  return closed;
+}
 
 const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
 
@@ -191,7 +196,10 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   fileName = argv[1];
   const std::string named = argv[2];
-  way = named == "exit-rows" ? Way::EXIT_ROWS : named == "cancel-read" ? Way::CANCEL_READ : Way::EXIT_READ;
+  way = named == "exit-rows"     ? Way::EXIT_ROWS
+        : named == "exit-close"  ? Way::EXIT_CLOSE
+        : named == "cancel-read" ? Way::CANCEL_READ
+                                 : Way::EXIT_READ;
   const int threads = std::atoi(argv[3]);
   alarm(TIME_LIMIT_SECONDS);
   if (named == "unload") {

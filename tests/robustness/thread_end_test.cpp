@@ -1,6 +1,6 @@
-// A host's thread may end in the middle of a call: its callback calls pthread_exit, or the thread is cancelled in a
-// read. The C library then unwinds the thread through the module, which must give back all that the call held, and
-// count the thread out, so that a later unloading still releases everything.
+// A host's thread may end in the middle of a call: its callback calls pthread_exit, even as the module closes a file,
+// or the thread is cancelled in a read. The C library then unwinds the thread through the module, which must give back
+// all that the call held, and count the thread out, so that a later unloading still releases everything.
 #include <gtest/gtest.h>
 
 #include "robustness/samples.h"
@@ -15,7 +15,7 @@ TEST(ThreadEnd, InsideACallbackLeavesNothingHeldOrOpen) {
   writeFile(folder / "sequential", savePicture(picture, FMT_JPEG_420, 75));
   writeFile(folder / "progressive", savePicture(picture, FMT_JPEG_422, 75, 5));
   for (const char* file : {"sequential", "progressive"}) {
-    for (const std::string way : {"exit-read", "exit-rows", "cancel-read"}) {
+    for (const std::string way : {"exit-read", "exit-rows", "exit-close", "cancel-read"}) {
       if (way == "cancel-read" && ZOKAP_CANCELS == 0) continue;
       const TempDir::Outcome outcome = folder.run(std::string("'") + ZOKAP_THREAD_END_HOST + "' " + file + " " + way +
                                                   " " + std::to_string(ZOKAP_THREAD_ENDS) + " || echo \"status $?\"");
