@@ -49,4 +49,13 @@ target_compile_options(zokap_warnings INTERFACE
 add_library(zokap_module_code INTERFACE)
 target_link_libraries(zokap_module_code INTERFACE zokap_warnings)
 target_compile_definitions(zokap_module_code INTERFACE ZOKAP_BUILDING)
-target_compile_options(zokap_module_code INTERFACE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+# The module throws nothing, but on POSIX systems a host's callback may end its thread with pthread_exit, or be
+# cancelled, and the C library then unwinds the thread through the module. Only code built with unwinding tables and
+# landing pads runs the owners' destructors on the way, which give back the memory, the files and the count of threads
+# inside the module. Windows ends a thread without unwinding it, and there the landing pads would cost time.
+if(WIN32)
+  target_compile_options(zokap_module_code INTERFACE -fno-exceptions)
+else()
+  target_compile_options(zokap_module_code INTERFACE -fexceptions)
+endif()
+target_compile_options(zokap_module_code INTERFACE -fno-rtti -fno-threadsafe-statics)

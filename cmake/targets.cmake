@@ -25,7 +25,9 @@ function(zokap_module name)
   else()
     target_link_options(${name} PRIVATE LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map LINKER:-Bsymbolic)
     if(NOT ZOKAP_SANITIZERS)
-      target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--as-needed)
+      # The landing pads need the C++ personality routine. It is linked in, hidden by the version script, so that the
+      # module asks no more of a host's system than Little CMS and the C library.
+      target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--as-needed -static-libstdc++)
     endif()
   endif()
 endfunction()

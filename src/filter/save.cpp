@@ -30,13 +30,16 @@ class FileSink {
   HeapArray<uint8_t> streamBuffer_;
 };
 
-// The host's side of a save. What it has prepared is released on every way out, even when it refused to prepare.
+// The host's side of a save. What it has prepared is released on every way out, even when it refused to prepare. The
+// release callback may end the thread, as File's close may.
 class HostRows {
  public:
   explicit HostRows(SaveRequest& request) : request_(request) {}
   HostRows(const HostRows&) = delete;
   HostRows& operator=(const HostRows&) = delete;
-  ~HostRows() { request_.releaseCallback(request_.bitmap, &prepared_, &request_.saveFlags, 0, &state_); }
+  ~HostRows() noexcept(false) {
+    request_.releaseCallback(request_.bitmap, &prepared_, &request_.saveFlags, 0, &state_);
+  }
 
   Status prepare() {
     const int32_t bits = request_.bitsPerPixel;

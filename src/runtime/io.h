@@ -50,18 +50,19 @@ void ioInstall(ThreadIoRecord& record, const IoCallbacks& callbacks);
 // user data. False when the thread has no record and none can be made.
 [[nodiscard]] bool ioSwapCallbacks(IoCallbacks& callbacks);
 
-// Owns a handle of the thread's callbacks. It tests false when the open failed.
+// Owns a handle of the thread's callbacks. It tests false when the open failed. Closing calls the host, whose callback
+// may end the thread, so what closes is not noexcept: the unwinding must be let through, not end the process.
 class File {
  public:
   File() = default;
   File(const char* name, int32_t oflag, int32_t pmode) : handle_(ioOpen(name, IO_BINARY | oflag, pmode)) {}
   File(File&& other) noexcept : handle_(other.release()) {}
-  File& operator=(File&& other) noexcept {
+  File& operator=(File&& other) noexcept(false) {
     close();
     handle_ = other.release();
     return *this;
   }
-  ~File() { close(); }
+  ~File() noexcept(false) { close(); }
 
   static File openForRead(const char* name) { return {name, IO_RDONLY, IO_PMODE_READ}; }
   static File openForUpdate(const char* name, int32_t pmode) { return {name, IO_RDWR, pmode}; }

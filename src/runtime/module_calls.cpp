@@ -11,11 +11,16 @@ namespace {
 // Sequentially consistent, because releasing is a handshake: the releaser marks the module closed and then counts the
 // threads inside, while each thread counts itself in and then looks for the mark. One of the two sees the other.
 constinit std::atomic<int> threadsInside = 0;
+constinit std::atomic<int> threadsEnding = 0;
 constinit std::atomic<bool> closed = false;
 // Held while the module is closed, so that a child of fork() never finds it closed.
 constinit SpinLock releaseLock;
 
 [[maybe_unused]] const bool releaseLockForks = platform::holdAcrossFork<releaseLock>(platform::LockRank::RELEASE);
+
+// A thread that was ending at the fork is not in the child, which must not wait for it. The one thread there is not
+// ending: fork() is not called from the module.
+[[maybe_unused]] const bool childForgetsEndings = platform::afterForkInChild([] { threadsEnding = 0; });
 
 }  // namespace
 
@@ -26,11 +31,16 @@ ModuleCall::ModuleCall() {
 
 ModuleCall::~ModuleCall() { --threadsInside; }
 
+ThreadEnding::ThreadEnding() { ++threadsEnding; }
+
+ThreadEnding::~ThreadEnding() { --threadsEnding; }
+
 bool modReleaseWhenIdle(void (*release)()) {
   const LockGuard guard(releaseLock);
   closed = true;
   const bool idle = threadsInside == 0;
   if (idle) release();
+  while (threadsEnding != 0) platform::yieldThread();
   closed = false;
   return idle;
 }

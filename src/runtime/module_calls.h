@@ -4,8 +4,8 @@
 
 namespace zokap {
 
-// Marks the calling thread as inside the module while it lives. The exports hold one, and so does the end of a thread.
-// A thread that comes in while the module is being released waits until it is.
+// Marks the calling thread as inside the module while it lives. The exports hold one. A thread that comes in while the
+// module is being released waits until it is.
 class [[nodiscard]] ModuleCall {
  public:
   ModuleCall();
@@ -14,7 +14,19 @@ class [[nodiscard]] ModuleCall {
   ModuleCall& operator=(const ModuleCall&) = delete;
 };
 
-// Runs `release` when no thread is inside the module, and answers whether it did.
+// Marks the calling thread as ending inside the module, where its thread slot or DllMain brought it. An ending never
+// waits: a thread that ends while the module is being unloaded would run on into code that is about to be unmapped.
+// Instead the release waits for the endings.
+class [[nodiscard]] ThreadEnding {
+ public:
+  ThreadEnding();
+  ~ThreadEnding();
+  ThreadEnding(const ThreadEnding&) = delete;
+  ThreadEnding& operator=(const ThreadEnding&) = delete;
+};
+
+// Runs `release` when no thread is inside the module, and answers whether it did. Either way it returns only once no
+// thread is ending inside the module. `release` must first make sure that no more threads end there.
 bool modReleaseWhenIdle(void (*release)());
 
 }  // namespace zokap

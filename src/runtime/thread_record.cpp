@@ -112,13 +112,14 @@ void* thrSetColorCache(void* cache) {
 
 // The store, not the slot, says whether the record is still there: an unloading may have destroyed it meanwhile.
 void thrEndThread() {
-  const ModuleCall inside;
+  const ThreadEnding ending;
   const platform::ThreadSlot slot = recordSlot;
   if (slot != platform::NO_THREAD_SLOT) platform::setThreadSlotValue(slot, nullptr);
   if (void* record = thrValueTake(thrRecordKey)) thrDestroyRecord(record);
 }
 
-// The slot goes first, so that no thread that ends from now on calls into the module for its record.
+// The slot goes first, so that no thread that ends from now on calls into the module for its record. Those that already
+// do may run alongside, and the caller waits for them.
 void thrShutdown() {
   const platform::ThreadSlot slot = recordSlot.exchange(platform::NO_THREAD_SLOT);
   if (slot != platform::NO_THREAD_SLOT) platform::deleteThreadSlot(slot);
