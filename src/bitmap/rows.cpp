@@ -68,7 +68,7 @@ Status bmpWriteRowPart(BitmapRecord* bitmap, const void* buffer, uint32_t row, u
   return transferStatus(bitmap, bmpPutRowPart(bitmap, buffer, row, column, bytes), bytes, ERR_WRITE);
 }
 
-uint8_t* bmpRowAddress(const BitmapRecord* bitmap, uint32_t row) {
+uint8_t* bmpRowAddress(const BitmapRecord* bitmap, uint32_t row) noexcept {
   if (!bitmap->data || !bmpHasFlag(bitmap, BMF_MEMORY) || bmpHasFlag(bitmap, BMF_PACKED | BMF_STRIP)) return nullptr;
   if (bmpHasFlag(bitmap, BMF_TILED)) return bmpTileRow(bitmap, row);
   return bmpPixels(bitmap) + size_t{row} * bitmap->bytesPerLine;

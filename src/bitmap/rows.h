@@ -25,8 +25,9 @@ Status bmpReadRowPart(BitmapRecord* bitmap, void* buffer, uint32_t row, uint32_t
 Status bmpWriteRowPart(BitmapRecord* bitmap, const void* buffer, uint32_t row, uint32_t column, uint32_t bytes);
 
 // Where a row lies in a mapping, a tile, caller memory or a locked global block, for work without a copy.
-// Null for packed rows, strips, swap files and memory that is not attached.
-uint8_t* bmpRowAddress(const BitmapRecord* bitmap, uint32_t row);
+// Null for packed rows, strips, swap files and memory that is not attached. It calls out to no host, and says so: loops
+// that look up a row for each pixel are then compiled as tightly as without unwinding.
+uint8_t* bmpRowAddress(const BitmapRecord* bitmap, uint32_t row) noexcept;
 
 // Offsets in storage whose rows follow one another. The record remembers the row, as the host expects.
 uint32_t bmpRowOffset(BitmapRecord* bitmap, uint32_t row);
