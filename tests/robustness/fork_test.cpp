@@ -8,7 +8,7 @@ namespace zokap::test {
 namespace {
 
 TEST(Fork, ChildOfAHostWhoseThreadsComeAndGoUsesTheModule) {
-  if (ZOKAP_FORKS == 0) GTEST_SKIP() << "a child may find the allocator of the address sanitizer locked";
+  if (ZOKAP_FORKS == 0) GTEST_SKIP() << "a child may find the sanitizer's own allocator locked";
   const TempDir folder;
   writeFile(folder / "file", samples().front().file);
   const TempDir::Outcome outcome =
