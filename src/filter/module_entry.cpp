@@ -19,7 +19,10 @@ std::atomic<int> thrAttachCount = 0;
 // A thread's record ends with the thread. On Windows the thread's detach says so, on the thread that ends.
 int32_t ZOKAP_CALL DllMain(void* /*instance*/, uint32_t reason, void* reserved) {
   if (reason == zokap::platform::PROCESS_ATTACH) ++thrAttachCount;
-  if (reason == zokap::platform::THREAD_DETACH) zokap::thrEndThread();
+  if (reason == zokap::platform::THREAD_DETACH) {
+    const zokap::ThreadEnding ending;
+    zokap::thrEndThread();
+  }
   if (reason == zokap::platform::PROCESS_DETACH && --thrAttachCount == 0 && !reserved) {
     (void)zokap::modReleaseWhenIdle(zokap::thrShutdown);
   }

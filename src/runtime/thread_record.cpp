@@ -30,7 +30,15 @@ constinit std::atomic<platform::ThreadSlot> recordSlot = platform::NO_THREAD_SLO
 [[maybe_unused]] const bool recordLockForks =
     platform::holdAcrossFork<thrRecordLock>(platform::LockRank::THREAD_RECORDS);
 
-void endOfThread(void* /*record*/) { thrEndThread(); }
+// The C library calls this as the thread ends, unless an unloading has deleted the slot. It may have checked the slot
+// just before the unloading deleted it, and the unloading waits only for the endings that it can count. So counting is
+// the first and the last that an ending does in the module's code, and the thread sanitizer adds nothing outside it. A
+// thread stopped between the library's check and the count is still not waited for: short of keeping the module loaded
+// while the thread lives, POSIX has nothing to close that gap.
+__attribute__((no_sanitize("thread"))) void endOfThread(void* /*record*/) {
+  const ThreadEnding ending;
+  thrEndThread();
+}
 
 void beginFirstRecord() {
   if (recordSlot == platform::NO_THREAD_SLOT) recordSlot = platform::createThreadSlot(endOfThread);
@@ -112,7 +120,6 @@ void* thrSetColorCache(void* cache) {
 
 // The store, not the slot, says whether the record is still there: an unloading may have destroyed it meanwhile.
 void thrEndThread() {
-  const ThreadEnding ending;
   const platform::ThreadSlot slot = recordSlot;
   if (slot != platform::NO_THREAD_SLOT) platform::setThreadSlotValue(slot, nullptr);
   if (void* record = thrValueTake(thrRecordKey)) thrDestroyRecord(record);

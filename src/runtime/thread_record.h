@@ -25,6 +25,7 @@ inline void* thrGetColorCache() { return thrCurrentRecord().colorMatchCache; }
 void* thrSetColorCache(void* cache);
 
 // Destroys the calling thread's record, as the thread ends: on POSIX systems its slot calls this, on Windows DllMain.
+// The caller holds a ThreadEnding.
 void thrEndThread();
 
 // Destroys every thread's record. No other thread may be inside the module.

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <semaphore.h>
 #include <unistd.h>
 #include <zokap/filter.h>
@@ -162,8 +163,7 @@ void* describeAndEnd(void* /*unused*/) {
   (void)info(&request);
   close(file);
   ++described;
-  while (!mayEnd) {
-  }
+  while (!mayEnd) sched_yield();  // a spin that gives way, or sixteen of them starve main on a busy machine
   return nullptr;
 }
 
@@ -175,8 +175,7 @@ int unloadWhileThreadsEnd(int cycles) {
     mayEnd = false;
     pthread_t threads[UNLOADING_THREADS];
     for (pthread_t& thread : threads) pthread_create(&thread, nullptr, describeAndEnd, nullptr);
-    while (described != UNLOADING_THREADS) {
-    }
+    while (described != UNLOADING_THREADS) sched_yield();
     mayEnd = true;
     dlclose(module);
     for (pthread_t thread : threads) pthread_join(thread, nullptr);
