@@ -82,6 +82,13 @@ TEST(ScanData, MarkersAreReadWhenTheyAreDueAndOnlyThen) {
       {"codes that begin with twelve 1-bits",
        column(joined({TABLES, longCodes}), codedBits(longUp8 + longUp8 + SAME + longUp8)),
        {8, 16, 16, 24}},
+      // As T.81's DECODE reads them: symbol 0, one bit longer than the longest code.
+      {"bits that begin no DC code",
+       column(TABLES, codedBits(UP_8 + "11111111 11111111 1  0 " + UP_8 + UP_8)),
+       {8, 8, 16, 24}},
+      {"bits that begin no AC code",
+       column(TABLES, codedBits(UP_8 + "0  11111111 11111111 1 " + UP_8 + UP_8)),
+       {8, 8, 16, 24}},
       {"full codes, which make 1-bits data",
        column(joined({TABLES, huffmanTable(0x00, {2}, {4, 0}), huffmanTable(0x10, {2}, {1, 0})}),
               codedBits("0 1000 1  11 11 11")),
@@ -112,8 +119,6 @@ TEST(ScanData, UnusableTablesAndDataAreRefused) {
       {"no AC table", column(joined({flatQuantTable(8), DC_TABLE}), data), ERR_BAD_AC_TABLE},
       {"category 17", column(joined({TABLES, huffmanTable(0x00, {1, 1}, {0, 17})}), data), ERR_BAD_DC_TABLE},
       {"too many codes", column(joined({TABLES, huffmanTable(0x10, {3}, {0, 1, 2})}), data), ERR_BAD_AC_TABLE},
-      {"no DC code", column(TABLES, codedBits(UP_8 + "11 000000 00000000")), ERR_HUFFMAN},
-      {"no AC code", column(TABLES, codedBits("0 1000000 00000000")), ERR_HUFFMAN},
       {"other components", interrupted(frameHeader(MKR_SOF0, 8, 32, {0x11, 0x11, 0x11})), ERR_INVALID_FILE},
       {"another precision", interrupted(frameHeader(MKR_SOF1, 8, 32, {0x11}, 12)), ERR_INVALID_FILE},
   };

@@ -348,11 +348,13 @@ TEST(ScansWithTools, ScansBeyondAValidProgressionAreNotRead) {
   }
 }
 
-// In a progressive image, the next scan bounds what bits that begin no code can harm. They are decoded on, and the load
-// completes with the scans behind them, losing no more rows than djpeg loses.
-TEST(ScansWithTools, ACorruptProgressiveScanHarmsNoMoreThanInDjpeg) {
+// Bits that begin no code are decoded on, and the load completes, losing no more rows than djpeg loses. In a
+// progressive image the next scan bounds what they harm; in a sequential scan in one piece without restart markers,
+// the codes fall into step again behind them.
+TEST(ScansWithTools, ACorruptScanHarmsNoMoreThanInDjpeg) {
   const Blob noCode = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
-  for (const char* coding : {"cjpeg -sample 2x2 -progressive in > out", "cjpeg -grayscale -progressive in > out"}) {
+  for (const char* coding : {"cjpeg -sample 2x2 -progressive in > out", "cjpeg -grayscale -progressive in > out",
+                             "cjpeg -sample 2x2 -optimize in > out", "cjpeg -grayscale in > out"}) {
     const Blob file = through(coding, photograph());
     const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
     std::vector<size_t> ends = markerPlaces(file, MKR_DHT);
@@ -360,15 +362,17 @@ TEST(ScansWithTools, ACorruptProgressiveScanHarmsNoMoreThanInDjpeg) {
     ends.push_back(file.size() - 2);
     std::ranges::sort(ends);
     for (const size_t scan : markerPlaces(file, MKR_SOS)) {
-      SCOPED_TRACE(testing::Message() << coding << ", the scan at " << scan);
-      size_t middle = (scan + *std::ranges::upper_bound(ends, scan)) / 2;
-      while (file[middle - 1] == 0xFF) ++middle;
-      const Blob damaged = inserted(file, middle, noCode);
-      const Loaded loaded = loadFile(damaged);
-      EXPECT_EQ(loaded.status, STATUS_COMPLETE);
-      const int height = loaded.picture.bits == 8 ? 8 : 16;
-      EXPECT_LE(rowsUnlike(loaded.picture, ours, height),
-                rowsUnlike(djpegDespiteWarnings(damaged), theirs, height) + 1);
+      for (const int quarter : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << coding << ", the scan at " << scan << ", quarter " << quarter);
+        size_t place = scan + (*std::ranges::upper_bound(ends, scan) - scan) * quarter / 4;
+        while (file[place - 1] == 0xFF) ++place;
+        const Blob damaged = inserted(file, place, noCode);
+        const Loaded loaded = loadFile(damaged);
+        EXPECT_EQ(loaded.status, STATUS_COMPLETE);
+        const int height = loaded.picture.bits == 8 ? 8 : 16;
+        EXPECT_LE(rowsUnlike(loaded.picture, ours, height),
+                  rowsUnlike(djpegDespiteWarnings(damaged), theirs, height) + 1);
+      }
     }
   }
 }

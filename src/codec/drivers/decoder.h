@@ -97,11 +97,10 @@ Status cdcDecodeUnits(CodecContext& ctx, int count, Decode decode, Skip skip = {
     } else {
       skip(UnitRange{reached, end});
     }
-    // Bits that make no sense are decoded on where something sets the damage a bound, so that it stays near where it
-    // is: the next restart marker, the next scan of a progressive image, or the end of a TIFF tile, behind which the
-    // next one starts afresh. The scan of a sequential image in one piece without restarts has none, and fails.
-    const bool bounded = restarts || decoder.process == CCF_PROGRESSIVE || ctx.strips.tileCount > 1;
-    TRY(bounded ? decoder.scan.reader.decodeOnStatus() : decoder.scan.reader.status());
+    // Bits that begin no code are decoded on, as bits that begin a wrong one are, so that the damage stays near where
+    // it is: the next restart marker, the next scan of a progressive image or the end of a TIFF tile bounds it, and a
+    // sequential scan in one piece finds its way back as the codes fall into step again.
+    TRY(decoder.scan.reader.decodeOnStatus());
     if (restarts) interval.restartIndex += end - reached;
     reached = end;
   }
