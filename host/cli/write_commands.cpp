@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "file_kinds.h"
 #include "formats.h"
 #include "output_file.h"
 #include "owned_bitmap.h"
@@ -71,6 +72,22 @@ class Thumbnail {
 
 bool placesPage(const Arguments& arguments) { return arguments.page > 1 || arguments.insert || arguments.replace; }
 
+// The module adds a page to a TIFF file in place, but starts any other file anew, and what it held would be lost.
+void checkPageCanBeAdded(const std::string& file) {
+  const FileKind kind = fileKind(file);
+  if (kind == FileKind::Missing || kind == FileKind::Empty || kind == FileKind::Tiff) return;
+  throw Failure(file, "this is " + describeKind(kind) +
+                          ", not a TIFF file, so no page can be added to it; name a TIFF file or a new one, or leave "
+                          "out --page, --insert and --replace to replace it");
+}
+
+// The module changes only TIFF files, and would call any other file invalid.
+void requireTiff(const std::string& file, const std::string& command) {
+  const FileKind kind = fileKind(file);
+  if (kind == FileKind::Missing || kind == FileKind::Tiff) return;
+  throw Failure(file, command + " changes TIFF files only, and this is " + describeKind(kind));
+}
+
 void applyTiffOptions(const Arguments& arguments, SaveRequest& request) {
   request.pageInfo.page = arguments.page;
   if (arguments.insert) request.saveFlags2 |= PAGEF_INSERT;
@@ -96,6 +113,7 @@ void save(const Arguments& arguments) {
   if (!tiff && (placesPage(arguments) || arguments.motorola || !arguments.tile.empty())) {
     throw Failure(arguments.file, "only the tiff- formats have pages, tiles and a byte order; choose one of those");
   }
+  if (tiff && placesPage(arguments)) checkPageCanBeAdded(arguments.file);
   PictureReader picture(arguments.picture);
   BitmapRecord bitmap = picture.shape().bitmap();
   const Comments comments(arguments.comments, tiff || arguments.format.starts_with("exif-"));
@@ -124,6 +142,7 @@ void save(const Arguments& arguments) {
 }
 
 void setComment(const Arguments& arguments) {
+  requireTiff(arguments.file, "set-comment");
   const Comments comments(arguments.comments, true);
   for (int id = CMT_SOFTWARE + 1; id < CMT_COUNT; ++id) {
     if (comments.table()->text[id]) throw Failure(arguments.file, "only comments 0 to 9 can be changed in place");
@@ -134,6 +153,7 @@ void setComment(const Arguments& arguments) {
 }
 
 void setTag(const Arguments& arguments) {
+  requireTiff(arguments.file, "set-tag");
   TagValue value = parseTagValue(arguments.tagType, arguments.tagValues);
   const TagNode node{.tag = arguments.tag, .type = value.type, .count = value.count, .data = value.bytes.data()};
   SetTagRequest request{.fileName = arguments.file.c_str(), .page = arguments.page, .tagList = &node};
@@ -141,6 +161,7 @@ void setTag(const Arguments& arguments) {
 }
 
 void deletePage(const Arguments& arguments) {
+  requireTiff(arguments.file, "delete-page");
   DeletePageRequest request{.fileName = arguments.file.c_str(), .page = arguments.page};
   check(arguments.file, EXPORT(fltDeletePage)(&request));
 }

@@ -127,7 +127,8 @@ TEST_F(Commands, ExtensionsAreListed) {
 TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
   dir.run("seq 2000 >text; head -c 5000 color.ppm >cut.ppm");
   zokap("save grey.pgm old.tif --format tiff-jpeg-444 --quality 15");
-  const std::string before = dir.run("ls; cksum text").out;
+  zokap("save grey.pgm old.jpg --format jpeg-444 --quality 15");
+  const std::string before = dir.run("ls; cksum text old.jpg").out;
   const std::pair<std::string, std::string> cases[] = {
       {"lod text new", "'lod' is not a command"},
       {"load text new --fast", "zokap load --help"},
@@ -139,6 +140,14 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
       {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
+      // Only a TIFF file takes another page; the module would start any other anew.
+      {"save color.ppm old.jpg --format tiff-jpeg-420 --quality 15 --page 2",
+       "old.jpg: this is a JPEG file, not a TIFF file, so no page can be added to it"},
+      {"save color.ppm text --format tiff-kelm --quality 15 --page 1 --insert",
+       "text: this is a file of another kind, not a TIFF file, so no page"},
+      {"set-comment old.jpg 0=Ada", "old.jpg: set-comment changes TIFF files only, and this is a JPEG file"},
+      {"set-tag old.jpg 305 ascii Ada", "old.jpg: set-tag changes TIFF files only, and this is a JPEG file"},
+      {"delete-page old.jpg 1", "old.jpg: delete-page changes TIFF files only, and this is a JPEG file"},
       {"delete-page old.tif 1", "old.tif: ERR_ONLY_PAGE: "},
       {"set-tag old.tif 300 short 70000", "'70000': not a number"},
   };
@@ -147,7 +156,7 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
     EXPECT_EQ(outcome.status, 1) << arguments;
     EXPECT_THAT(outcome.err, HasSubstr(message));
     EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
-    EXPECT_EQ(dir.run("ls; cksum text").out, before) << arguments;
+    EXPECT_EQ(dir.run("ls; cksum text old.jpg").out, before) << arguments;
   }
 }
 
