@@ -13,6 +13,8 @@ struct Failure : std::runtime_error {
 
 // The name and meaning of one of the module's codes.
 Failure statusFailure(const std::string& file, int32_t status);
+// The name of the code, and `reason` in place of its usual meaning.
+Failure statusFailure(const std::string& file, int32_t status, const std::string& reason);
 // `action` and the reason that errno gives.
 Failure systemFailure(const std::string& file, const std::string& action);
 

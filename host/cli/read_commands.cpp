@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "file_kinds.h"
 #include "formats.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -21,6 +22,14 @@ constexpr uint32_t FPX_STORAGE = 0xFFFFFFFF;
 
 LoadOptions optionsOf(const Arguments& arguments) { return {.pageNumber = arguments.page}; }
 
+// A refusal of a coding that the headers show is not a damaged file, and says so.
+int32_t checkRead(const std::string& file, int32_t status) {
+  if (status >= 0) return status;
+  const std::string coding = refusedCoding(file);
+  if (!coding.empty()) throw statusFailure(file, status, "not supported: " + coding);
+  throw statusFailure(file, status);
+}
+
 // Every reading command starts here, since only fltInfo says why a file is no image.
 ImageInfoRecord describe(const Arguments& arguments) {
   const PageCountRequest pageCount{.flags = PAGECOUNTF_WANTED};
@@ -31,7 +40,7 @@ ImageInfoRecord describe(const Arguments& arguments) {
   if (request.fileHandle < 0) throw statusFailure(arguments.file, ERR_FILE_OPEN);
   const int32_t status = fltInfo(&request);
   closeHandle(request.fileHandle);
-  check(arguments.file, status);
+  checkRead(arguments.file, status);
   return record;
 }
 
@@ -151,7 +160,7 @@ void load(const Arguments& arguments) {
                         .readBufferSize = READ_BUFFER_SIZE,
                         .info = &record,
                         .hostRecord = input.record()};
-    loading.transfer.finish(EXPORT(fltLoad)(&request));
+    loading.transfer.finish(EXPORT(fltLoad)(&request), checkRead);
     complete = loading.lastPass && loading.endRow == record.height && !(input.ranOut() && marksItsEnd(record));
     const std::vector<uint8_t> black(bitmap.bytesPerLine);
     while (loading.endRow < record.height) loading.write(record, loading.endRow, black.data());
@@ -165,7 +174,7 @@ void stamp(const Arguments& arguments) {
   describePage(arguments);
   OwnedBitmap bitmap;
   StampRequest request{.fileName = arguments.file.c_str(), .stampBitmap = &bitmap, .options = optionsOf(arguments)};
-  check(arguments.file, EXPORT(fltGetStamp)(&request));
+  checkRead(arguments.file, EXPORT(fltGetStamp)(&request));
   OutputFile output(arguments.picture, OutputFile::Mode::Replace);
   (bitmap.bitsPerPixel == 8 ? writePaletteStamp : writeColorStamp)(bitmap, output, arguments.picture);
   output.keep();

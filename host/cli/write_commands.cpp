@@ -88,6 +88,15 @@ void requireTiff(const std::string& file, const std::string& command) {
   throw Failure(file, command + " changes TIFF files only, and this is " + describeKind(kind));
 }
 
+// What to give in place of a quality that the format or the depth does not take.
+std::string qualityAdvice(const std::string& format, int32_t bitsPerPixel) {
+  if (bitsPerPixel == 16) return "16-bit pictures are saved only as lossless JPEG: --quality 0 with a jpeg format";
+  if (format.find("kelm") != std::string::npos)
+    return "KELM takes 2 to 255, or one of the presets -1 to -9; it has no lossless form";
+  if (format.starts_with("exif-")) return "use 2 to 255; an Exif file has no lossless form";
+  return "use 2 to 255, or 0 for lossless JPEG";
+}
+
 void applyTiffOptions(const Arguments& arguments, SaveRequest& request) {
   request.pageInfo.page = arguments.page;
   if (arguments.insert) request.saveFlags2 |= PAGEF_INSERT;
@@ -137,7 +146,12 @@ void save(const Arguments& arguments) {
   request.commentTable = arguments.comments.empty() ? nullptr : comments.table();
   request.stamp = thumbnail ? thumbnail->bitmap() : nullptr;
   if (tiff) applyTiffOptions(arguments, request);
-  saving.transfer.finish(EXPORT(fltSave)(&request));
+  const int32_t status = EXPORT(fltSave)(&request);
+  // The quality is checked before any callback.
+  if (status == ERR_BAD_QUALITY) {
+    throw statusFailure(arguments.file, status, qualityAdvice(arguments.format, bitmap.bitsPerPixel));
+  }
+  saving.transfer.finish(status);
   output.keep();
 }
 

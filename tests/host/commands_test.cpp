@@ -136,7 +136,8 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
       {"load text new", "text: ERR_INVALID_FILE: "},
       {"load old.tif no/new", "no/new: ERR_FILE_CREATE: "},
       {"save text new --format kelm --quality 15", "text: not a binary PGM"},
-      {"save color.ppm text --format kelm --quality 0", "text: ERR_BAD_QUALITY: "},
+      {"save color.ppm text --format kelm --quality 0",
+       "text: ERR_BAD_QUALITY: KELM takes 2 to 255, or one of the presets"},
       {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
@@ -157,6 +158,22 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
     EXPECT_THAT(outcome.err, HasSubstr(message));
     EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
     EXPECT_EQ(dir.run("ls; cksum text old.jpg").out, before) << arguments;
+  }
+}
+
+// Files that other encoders write in codings that the module refuses: the host tells them from damaged ones.
+TEST_F(Commands, ACodingThatIsNotReadIsNamed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"cjpeg -arithmetic -outfile their.jpg color.ppm", "ERR_INVALID_FILE: not supported: arithmetic coding"},
+      {"cjpeg -sample 2x1,1x2,1x1 -outfile their.jpg color.ppm",
+       "ERR_BAD_SAMPLING: not supported: sampling 2x1,1x2,1x1, in which"},
+      {"jpeg -p -c -q 100 color.ppm their.jpg", "ERR_INVALID_FILE: not supported: a DC Huffman table of 256"},
+  };
+  for (const auto& [encoder, message] : cases) {
+    ASSERT_EQ(dir.run(encoder + " >/dev/null").status, 0) << encoder;
+    const auto outcome = attempt("load their.jpg back.ppm");
+    EXPECT_EQ(outcome.status, 1) << encoder;
+    EXPECT_THAT(outcome.err, HasSubstr("their.jpg: " + message)) << encoder;
   }
 }
 
