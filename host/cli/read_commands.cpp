@@ -174,7 +174,9 @@ void stamp(const Arguments& arguments) {
   describePage(arguments);
   OwnedBitmap bitmap;
   StampRequest request{.fileName = arguments.file.c_str(), .stampBitmap = &bitmap, .options = optionsOf(arguments)};
-  checkRead(arguments.file, EXPORT(fltGetStamp)(&request));
+  const int32_t status = EXPORT(fltGetStamp)(&request);
+  if (status == ERR_NO_STAMP) throw Absence(arguments.file, "no thumbnail");
+  checkRead(arguments.file, status);
   OutputFile output(arguments.picture, OutputFile::Mode::Replace);
   (bitmap.bitsPerPixel == 8 ? writePaletteStamp : writeColorStamp)(bitmap, output, arguments.picture);
   output.keep();
@@ -185,8 +187,12 @@ void comment(const Arguments& arguments) {
                          .commentIndex = arguments.commentId,
                          .options = optionsOf(arguments),
                          .format = describe(arguments).format};
-  std::vector<uint8_t> value(check(arguments.file, EXPORT(fltComment)(&request)));
-  if (value.empty()) return;
+  // An Exif or GPS id on a page without that directory is as absent as any other.
+  const int32_t length = EXPORT(fltComment)(&request);
+  if (length == 0 || length == ERR_NOT_FOUND) {
+    throw Absence(arguments.file, "no comment " + std::to_string(request.commentIndex));
+  }
+  std::vector<uint8_t> value(check(arguments.file, length));
   request.buffer = value.data();
   request.bufferSize = static_cast<uint32_t>(value.size());
   check(arguments.file, EXPORT(fltComment)(&request));
@@ -202,7 +208,9 @@ void tag(const Arguments& arguments) {
                      .countOut = &value.count,
                      .options = optionsOf(arguments),
                      .format = describe(arguments).format};
-  check(arguments.file, EXPORT(fltGetTag)(&request));
+  const int32_t status = EXPORT(fltGetTag)(&request);
+  if (status == ERR_NOT_FOUND) throw Absence(arguments.file, "no tag " + std::to_string(request.tagId));
+  check(arguments.file, status);
   value.bytes.resize(value.count * tagTypeSize(value.type));
   request.valueBuffer = value.bytes.data();
   if (!value.bytes.empty()) check(arguments.file, EXPORT(fltGetTag)(&request));
@@ -216,7 +224,7 @@ void extensions(const Arguments& arguments) {
   const int32_t status = EXPORT(fltGetExtension)(&request);
   const std::unique_ptr<FpxContents, decltype(&freeContents)> contents(+request.contentsList, freeContents);
   check(arguments.file, status);
-  if (!contents) return;
+  if (!contents || contents->entryCount == 0) throw Absence(arguments.file, "no FlashPix data");
   for (const FpxEntry& entry : std::span(+contents->entries, contents->entryCount)) {
     const std::string kind =
         entry.size == FPX_STORAGE ? "storage" : "stream of " + std::to_string(entry.size) + " bytes";

@@ -72,6 +72,19 @@ class Thumbnail {
 
 bool placesPage(const Arguments& arguments) { return arguments.page > 1 || arguments.insert || arguments.replace; }
 
+bool isKelm(const std::string& format) { return format.find("kelm") != std::string::npos; }
+
+// The module codes the other formats, and lossless JPEG, in one pass whatever the request says.
+void checkPasses(const Arguments& arguments) {
+  if (arguments.passes == 0) return;
+  if (!FORMATS.at(arguments.format).progressive) {
+    throw Failure("--passes", arguments.format + " is written in one pass only; leave the option out");
+  }
+  if (arguments.quality == 0 && !isKelm(arguments.format)) {
+    throw Failure("--passes", "lossless JPEG is written in one pass only; leave the option out");
+  }
+}
+
 // The module adds a page to a TIFF file in place, but starts any other file anew, and what it held would be lost.
 void checkPageCanBeAdded(const std::string& file) {
   const FileKind kind = fileKind(file);
@@ -91,8 +104,7 @@ void requireTiff(const std::string& file, const std::string& command) {
 // What to give in place of a quality that the format or the depth does not take.
 std::string qualityAdvice(const std::string& format, int32_t bitsPerPixel) {
   if (bitsPerPixel == 16) return "16-bit pictures are saved only as lossless JPEG: --quality 0 with a jpeg format";
-  if (format.find("kelm") != std::string::npos)
-    return "KELM takes 2 to 255, or one of the presets -1 to -9; it has no lossless form";
+  if (isKelm(format)) return "KELM takes 2 to 255, or one of the presets -1 to -9; it has no lossless form";
   if (format.starts_with("exif-")) return "use 2 to 255; an Exif file has no lossless form";
   return "use 2 to 255, or 0 for lossless JPEG";
 }
@@ -122,6 +134,7 @@ void save(const Arguments& arguments) {
   if (!tiff && (placesPage(arguments) || arguments.motorola || !arguments.tile.empty())) {
     throw Failure(arguments.file, "only the tiff- formats have pages, tiles and a byte order; choose one of those");
   }
+  checkPasses(arguments);
   if (tiff && placesPage(arguments)) checkPageCanBeAdded(arguments.file);
   PictureReader picture(arguments.picture);
   BitmapRecord bitmap = picture.shape().bitmap();
@@ -136,7 +149,7 @@ void save(const Arguments& arguments) {
   request.fileName = path.c_str();
   request.bitmap = &bitmap;
   request.bitsPerPixel = bitmap.bitsPerPixel;
-  request.format = FORMATS.at(arguments.format);
+  request.format = FORMATS.at(arguments.format).code;
   request.qualityFactor = arguments.quality;
   request.passes = arguments.passes;
   request.hostValue1 = reinterpret_cast<uintptr_t>(&saving);

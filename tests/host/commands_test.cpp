@@ -36,6 +36,14 @@ class Commands : public testing::Test {
     return outcome.out;
   }
 
+  // A file without what was asked for is no failure, but has a status of its own.
+  std::string absent(const std::string& arguments) {
+    const auto outcome = attempt(arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments;
+    EXPECT_EQ(outcome.out, "") << arguments;
+    return outcome.err;
+  }
+
   bool same(const std::string& a, const std::string& b) { return dir.run("cmp " + a + " " + b).status == 0; }
 
   test::TempDir dir;
@@ -54,8 +62,11 @@ TEST_F(Commands, LosslessPicturesOfEveryDepthComeBackExactly) {
 }
 
 TEST_F(Commands, EveryFormatIsSavedDescribedAndLoaded) {
-  for (const std::string format : {"jpeg-420", "exif-jpeg-422", "lab-jpeg-444", "tiff-jpeg-422", "kelm", "tiff-kelm"}) {
-    zokap("save color.ppm file --format " + format + " --quality 15 --passes 5");
+  const std::pair<std::string, std::string> cases[] = {{"jpeg-420", " --passes 5"},     {"exif-jpeg-422", ""},
+                                                       {"lab-jpeg-444", " --passes 5"}, {"tiff-jpeg-422", ""},
+                                                       {"kelm", " --passes 5"},         {"tiff-kelm", " --passes 5"}};
+  for (const auto& [format, passes] : cases) {
+    zokap("save color.ppm file --format " + format + " --quality 15" + passes);
     EXPECT_THAT(zokap("info file"), AllOf(HasSubstr("format: " + format + "\n"),
                                           HasSubstr("width: 67\nheight: 45\nbits: 24\npages: 1\nresolution: ")));
     zokap("load file back.ppm");
@@ -75,7 +86,7 @@ TEST_F(Commands, PagesAreAddedChangedAndDeleted) {
   zokap("set-comment book.tif 0=Ada '3=a b=c' --page 2");
   zokap("set-tag --page 2 book.tif 40000 srational -- -1/3 5");
   EXPECT_EQ(zokap("comment book.tif 3 --page 2"), std::string("a b=c\0", 6));
-  EXPECT_EQ(zokap("comment book.tif 3"), "");
+  EXPECT_EQ(absent("comment book.tif 3"), "zokap: book.tif: no comment 3\n");
   EXPECT_EQ(zokap("tag book.tif 40000 --page 2"), "type: srational\ncount: 2\nvalue: -1/3 5/1\n");
   zokap("load book.tif 1.pgm");
   zokap("load book.tif 2.ppm --page 2");
@@ -116,7 +127,7 @@ TEST_F(Commands, ThumbnailsAndCommentsTravelWithASave) {
 
 TEST_F(Commands, ExtensionsAreListed) {
   zokap("save grey.pgm file --format jpeg-444 --quality 15");
-  EXPECT_EQ(zokap("extensions file"), "");
+  EXPECT_EQ(absent("extensions file"), "zokap: file: no FlashPix data\n");
   Blob file = test::readFile(dir / "file");
   file.insert(file.begin() + 2,
               {0xFF, 0xE2, 0, 22, 'F', 'P', 'X', 'R', 0, 0, 1, 0, 1, 0, 0, 0, 9, 0, 5, 0, 'A', 0, 0, 0});
@@ -138,9 +149,9 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
       {"save text new --format kelm --quality 15", "text: not a binary PGM"},
       {"save color.ppm text --format kelm --quality 0",
        "text: ERR_BAD_QUALITY: KELM takes 2 to 255, or one of the presets"},
-      {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
-      {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
-      {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
+      {"save color.ppm new --format jpeg-420 --quality 15 --passes 11", "--passes: Value 11 not in range 0 to 10"},
+      {"save color.ppm new --format tiff-jpeg-420 --quality 15 --passes 5",
+       "--passes: tiff-jpeg-420 is written in one"},
       // Only a TIFF file takes another page; the module would start any other anew.
       {"save color.ppm old.jpg --format tiff-jpeg-420 --quality 15 --page 2",
        "old.jpg: this is a JPEG file, not a TIFF file, so no page can be added to it"},
@@ -149,6 +160,9 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
       {"set-comment old.jpg 0=Ada", "old.jpg: set-comment changes TIFF files only, and this is a JPEG file"},
       {"set-tag old.jpg 305 ascii Ada", "old.jpg: set-tag changes TIFF files only, and this is a JPEG file"},
       {"delete-page old.jpg 1", "old.jpg: delete-page changes TIFF files only, and this is a JPEG file"},
+      {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
+      {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
+      {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
       {"delete-page old.tif 1", "old.tif: ERR_ONLY_PAGE: "},
       {"set-tag old.tif 300 short 70000", "'70000': not a number"},
   };
