@@ -139,6 +139,9 @@ void info(const Arguments& arguments) {
   } else {
     std::printf("resolution: unknown\n");
   }
+  // The headers describe such a file well enough, but its picture is refused.
+  const std::string coding = refusedCoding(arguments.file);
+  if (!coding.empty()) warn(arguments.file, "not supported: " + coding + "; the picture cannot be loaded");
 }
 
 void load(const Arguments& arguments) {

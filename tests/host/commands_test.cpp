@@ -87,6 +87,7 @@ TEST_F(Commands, PagesAreAddedChangedAndDeleted) {
   zokap("set-tag --page 2 book.tif 40000 srational -- -1/3 5");
   EXPECT_EQ(zokap("comment book.tif 3 --page 2"), std::string("a b=c\0", 6));
   EXPECT_EQ(absent("comment book.tif 3"), "zokap: book.tif: no comment 3\n");
+  EXPECT_EQ(absent("tag book.tif 40000"), "zokap: book.tif: no tag 40000\n");
   EXPECT_EQ(zokap("tag book.tif 40000 --page 2"), "type: srational\ncount: 2\nvalue: -1/3 5/1\n");
   zokap("load book.tif 1.pgm");
   zokap("load book.tif 2.ppm --page 2");
@@ -182,12 +183,14 @@ TEST_F(Commands, ACodingThatIsNotReadIsNamed) {
       {"cjpeg -sample 2x1,1x2,1x1 -outfile their.jpg color.ppm",
        "ERR_BAD_SAMPLING: not supported: sampling 2x1,1x2,1x1, in which"},
       {"jpeg -p -c -q 100 color.ppm their.jpg", "ERR_INVALID_FILE: not supported: a DC Huffman table of 256"},
+      {"jpeg -n -q 90 color.ppm their.jpg", "ERR_BAD_DIMENSIONS: not supported: a height given by a DNL marker"},
   };
   for (const auto& [encoder, message] : cases) {
     ASSERT_EQ(dir.run(encoder + " >/dev/null").status, 0) << encoder;
     const auto outcome = attempt("load their.jpg back.ppm");
     EXPECT_EQ(outcome.status, 1) << encoder;
     EXPECT_THAT(outcome.err, HasSubstr("their.jpg: " + message)) << encoder;
+    EXPECT_THAT(attempt("info their.jpg").err, HasSubstr(": not supported: ")) << encoder;
   }
 }
 
