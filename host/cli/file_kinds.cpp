@@ -108,7 +108,7 @@ std::string refusedTables(const std::vector<uint8_t>& dht) {
            " are read";
   }
   for (size_t at = 0; at + 17 <= dht.size();) {
-    const int count = std::accumulate(&dht[at + 1], &dht[at + 17], 0);
+    const int count = std::accumulate(dht.begin() + at + 1, dht.begin() + at + 17, 0);
     if ((dht[at] >> 4) == 0 && count > MAX_DC_SYMBOLS) {
       return "a DC Huffman table of " + std::to_string(count) + " symbols; at most 17 are read";
     }
