@@ -2,9 +2,11 @@
 
 #include <zokap/filter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -70,10 +72,15 @@ constexpr Meaning MEANINGS[] = {
 }  // namespace
 
 Failure statusFailure(const std::string& file, int32_t status) {
-  for (const Meaning& meaning : MEANINGS) {
-    if (meaning.status == status) return {file, std::string(meaning.name) + ": " + meaning.text};
-  }
-  return {file, "the module answered " + std::to_string(status) + "; zokap/filter.h explains it"};
+  const auto* meaning = std::ranges::find(MEANINGS, status, &Meaning::status);
+  if (meaning == std::end(MEANINGS)) return statusFailure(file, status, "zokap/filter.h explains it");
+  return statusFailure(file, status, meaning->text);
+}
+
+Failure statusFailure(const std::string& file, int32_t status, const std::string& reason) {
+  const auto* meaning = std::ranges::find(MEANINGS, status, &Meaning::status);
+  if (meaning == std::end(MEANINGS)) return {file, "the module answered " + std::to_string(status) + "; " + reason};
+  return {file, std::string(meaning->name) + ": " + reason};
 }
 
 Failure systemFailure(const std::string& file, const std::string& action) {

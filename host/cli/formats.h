@@ -8,27 +8,32 @@
 
 namespace host {
 
-inline const std::map<std::string, int32_t> FORMATS = {
-    {"jpeg-444", FMT_JPEG_444},
-    {"jpeg-422", FMT_JPEG_422},
-    {"jpeg-420", FMT_JPEG_420},
-    {"exif-jpeg-422", FMT_EXIF_JPEG_422},
-    {"exif-jpeg-420", FMT_EXIF_JPEG_420},
-    {"lab-jpeg-444", FMT_LAB_JPEG_444},
-    {"lab-jpeg-422", FMT_LAB_JPEG_422},
-    {"lab-jpeg-420", FMT_LAB_JPEG_420},
-    {"tiff-jpeg-444", FMT_TIFF_JPEG_444},
-    {"tiff-jpeg-422", FMT_TIFF_JPEG_422},
-    {"tiff-jpeg-420", FMT_TIFF_JPEG_420},
-    {"tiff-kelm", FMT_TIFF_KELM},
-    {"kelm", FMT_KELM},
-    {"kelm-alt", FMT_KELM_ALT},
-    {"kelm-no-header", FMT_KELM_NO_HEADER},
+struct Format {
+  int32_t code;
+  bool progressive;  // it can be written in passes: the module ignores `passes` for the others
+};
+
+inline const std::map<std::string, Format> FORMATS = {
+    {"jpeg-444", {FMT_JPEG_444, true}},
+    {"jpeg-422", {FMT_JPEG_422, true}},
+    {"jpeg-420", {FMT_JPEG_420, true}},
+    {"exif-jpeg-422", {FMT_EXIF_JPEG_422, false}},
+    {"exif-jpeg-420", {FMT_EXIF_JPEG_420, false}},
+    {"lab-jpeg-444", {FMT_LAB_JPEG_444, true}},
+    {"lab-jpeg-422", {FMT_LAB_JPEG_422, true}},
+    {"lab-jpeg-420", {FMT_LAB_JPEG_420, true}},
+    {"tiff-jpeg-444", {FMT_TIFF_JPEG_444, false}},
+    {"tiff-jpeg-422", {FMT_TIFF_JPEG_422, false}},
+    {"tiff-jpeg-420", {FMT_TIFF_JPEG_420, false}},
+    {"tiff-kelm", {FMT_TIFF_KELM, true}},
+    {"kelm", {FMT_KELM, true}},
+    {"kelm-alt", {FMT_KELM_ALT, true}},
+    {"kelm-no-header", {FMT_KELM_NO_HEADER, false}},
 };
 
 inline std::string formatName(int32_t format) {
-  for (const auto& [name, code] : FORMATS) {
-    if (code == format) return name;
+  for (const auto& [name, entry] : FORMATS) {
+    if (entry.code == format) return name;
   }
   return std::to_string(format);
 }

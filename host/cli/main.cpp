@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "failure.h"
 #include "formats.h"
 
 namespace host {
@@ -20,6 +21,7 @@ class CommandLine {
     app_.require_subcommand(1);
     app_.footer(
         "Pictures are binary PGM or PPM files; grey ones of 8, 12 and 16 bits have maxval 255, 4095 and 65535.\n"
+        "Exit status: 0 done, 1 failed, 2 the file holds no such comment, tag, thumbnail or FlashPix data.\n"
         "`zokap COMMAND --help` tells more.");
     addReadingCommands();
     addSave();
@@ -61,6 +63,14 @@ class CommandLine {
     return entry;
   }
 
+  // The one command that is about a page names it as its second argument, and so has no --page.
+  CLI::App& addForPage(const char* name, Command command, const char* description) {
+    CLI::App& entry = addForFile(name, command, description);
+    entry.remove_option(entry.get_option("--page"));
+    entry.add_option("N", arguments_.page, "The page, from 1")->required()->check(CLI::Range(1, 65535));
+    return entry;
+  }
+
   void addReadingCommands() {
     addForFile("info", info, "Describe an image file");
     addForFile("load", load, "Decode an image file into a picture")
@@ -88,13 +98,17 @@ class CommandLine {
     entry.add_option("FILE", arguments_.file, "The image file to write")->required();
     std::vector<std::string> names;
     names.reserve(FORMATS.size());
-    for (const auto& format : FORMATS) names.push_back(format.first);
+    for (const auto& [name, format] : FORMATS) names.push_back(name);
     entry.add_option("--format", arguments_.format, "The file's format")->required()->check(CLI::IsMember(names));
     entry
         .add_option("--quality", arguments_.quality,
                     "2 to 255, and lower is finer: 15 suits photographs. 0 is lossless; kelm has presets -1 to -9")
         ->required();
-    entry.add_option("--passes", arguments_.passes, "Progressive passes, up to 10; 0 is sequential");
+    entry
+        .add_option("--passes", arguments_.passes,
+                    "Progressive passes, up to 10; 0 is sequential. Lossless JPEG, exif- and tiff-jpeg- formats and "
+                    "kelm-no-header have none")
+        ->check(CLI::Range(0, 10));
     entry.add_option("--stamp", arguments_.stamp, "A small picture to store as the thumbnail")->type_name("PICTURE");
     entry.add_option("--comment", arguments_.comments, "A comment to store; may be repeated")
         ->type_name("ID=TEXT")
@@ -118,9 +132,7 @@ class CommandLine {
         ->required();
     tagEntry.add_option("VALUE", arguments_.tagValues, "The values; a rational is N/D")->required();
 
-    CLI::App& deletion = addForFile("delete-page", deletePage, "Delete one page of a TIFF file");
-    deletion.remove_option(deletion.get_option("--page"));
-    deletion.add_option("N,--page", arguments_.page, "The page, from 1")->required()->check(CLI::Range(1, 65535));
+    addForPage("delete-page", deletePage, "Delete one page of a TIFF file");
   }
 
   CLI::App app_{"Reads and writes JPEG, KELM and TIFF files through the zokap filter module.", "zokap"};
@@ -134,8 +146,11 @@ class CommandLine {
 int main(int argc, char** argv) {
   try {
     return host::CommandLine().run(argc, argv);
+  } catch (const host::Absence& absence) {
+    std::fprintf(stderr, "zokap: %s\n", absence.what());
+    return host::EXIT_ABSENT;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "zokap: %s\n", failure.what());
-    return 1;
+    return host::EXIT_FAILED;
   }
 }

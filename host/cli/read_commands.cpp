@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "file_kinds.h"
 #include "formats.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -21,6 +22,14 @@ constexpr uint32_t FPX_STORAGE = 0xFFFFFFFF;
 
 LoadOptions optionsOf(const Arguments& arguments) { return {.pageNumber = arguments.page}; }
 
+// A refusal of a coding that the headers show is not a damaged file, and says so.
+int32_t checkRead(const std::string& file, int32_t status) {
+  if (status >= 0) return status;
+  const std::string coding = refusedCoding(file);
+  if (!coding.empty()) throw statusFailure(file, status, "not supported: " + coding);
+  throw statusFailure(file, status);
+}
+
 // Every reading command starts here, since only fltInfo says why a file is no image.
 ImageInfoRecord describe(const Arguments& arguments) {
   const PageCountRequest pageCount{.flags = PAGECOUNTF_WANTED};
@@ -31,7 +40,7 @@ ImageInfoRecord describe(const Arguments& arguments) {
   if (request.fileHandle < 0) throw statusFailure(arguments.file, ERR_FILE_OPEN);
   const int32_t status = fltInfo(&request);
   closeHandle(request.fileHandle);
-  check(arguments.file, status);
+  checkRead(arguments.file, status);
   return record;
 }
 
@@ -130,6 +139,9 @@ void info(const Arguments& arguments) {
   } else {
     std::printf("resolution: unknown\n");
   }
+  // The headers describe such a file well enough, but its picture is refused.
+  const std::string coding = refusedCoding(arguments.file);
+  if (!coding.empty()) warn(arguments.file, "not supported: " + coding + "; the picture cannot be loaded");
 }
 
 void load(const Arguments& arguments) {
@@ -151,7 +163,7 @@ void load(const Arguments& arguments) {
                         .readBufferSize = READ_BUFFER_SIZE,
                         .info = &record,
                         .hostRecord = input.record()};
-    loading.transfer.finish(EXPORT(fltLoad)(&request));
+    loading.transfer.finish(EXPORT(fltLoad)(&request), checkRead);
     complete = loading.lastPass && loading.endRow == record.height && !(input.ranOut() && marksItsEnd(record));
     const std::vector<uint8_t> black(bitmap.bytesPerLine);
     while (loading.endRow < record.height) loading.write(record, loading.endRow, black.data());
@@ -165,7 +177,9 @@ void stamp(const Arguments& arguments) {
   describePage(arguments);
   OwnedBitmap bitmap;
   StampRequest request{.fileName = arguments.file.c_str(), .stampBitmap = &bitmap, .options = optionsOf(arguments)};
-  check(arguments.file, EXPORT(fltGetStamp)(&request));
+  const int32_t status = EXPORT(fltGetStamp)(&request);
+  if (status == ERR_NO_STAMP) throw Absence(arguments.file, "no thumbnail");
+  checkRead(arguments.file, status);
   OutputFile output(arguments.picture, OutputFile::Mode::Replace);
   (bitmap.bitsPerPixel == 8 ? writePaletteStamp : writeColorStamp)(bitmap, output, arguments.picture);
   output.keep();
@@ -176,8 +190,12 @@ void comment(const Arguments& arguments) {
                          .commentIndex = arguments.commentId,
                          .options = optionsOf(arguments),
                          .format = describe(arguments).format};
-  std::vector<uint8_t> value(check(arguments.file, EXPORT(fltComment)(&request)));
-  if (value.empty()) return;
+  // An Exif or GPS id on a page without that directory is as absent as any other.
+  const int32_t length = EXPORT(fltComment)(&request);
+  if (length == 0 || length == ERR_NOT_FOUND) {
+    throw Absence(arguments.file, "no comment " + std::to_string(request.commentIndex));
+  }
+  std::vector<uint8_t> value(check(arguments.file, length));
   request.buffer = value.data();
   request.bufferSize = static_cast<uint32_t>(value.size());
   check(arguments.file, EXPORT(fltComment)(&request));
@@ -193,7 +211,9 @@ void tag(const Arguments& arguments) {
                      .countOut = &value.count,
                      .options = optionsOf(arguments),
                      .format = describe(arguments).format};
-  check(arguments.file, EXPORT(fltGetTag)(&request));
+  const int32_t status = EXPORT(fltGetTag)(&request);
+  if (status == ERR_NOT_FOUND) throw Absence(arguments.file, "no tag " + std::to_string(request.tagId));
+  check(arguments.file, status);
   value.bytes.resize(value.count * tagTypeSize(value.type));
   request.valueBuffer = value.bytes.data();
   if (!value.bytes.empty()) check(arguments.file, EXPORT(fltGetTag)(&request));
@@ -207,7 +227,7 @@ void extensions(const Arguments& arguments) {
   const int32_t status = EXPORT(fltGetExtension)(&request);
   const std::unique_ptr<FpxContents, decltype(&freeContents)> contents(+request.contentsList, freeContents);
   check(arguments.file, status);
-  if (!contents) return;
+  if (!contents || contents->entryCount == 0) throw Absence(arguments.file, "no FlashPix data");
   for (const FpxEntry& entry : std::span(+contents->entries, contents->entryCount)) {
     const std::string kind =
         entry.size == FPX_STORAGE ? "storage" : "stream of " + std::to_string(entry.size) + " bytes";

@@ -37,9 +37,9 @@ class Transfer {
   }
 
   // Takes the export's answer, and throws what a callback could not.
-  int32_t finish(int32_t status) const {
+  int32_t finish(int32_t status, int32_t (*checkStatus)(const std::string&, int32_t) = check) const {
     if (failure_) std::rethrow_exception(failure_);
-    return check(file_, status);
+    return checkStatus(file_, status);
   }
 
  private:

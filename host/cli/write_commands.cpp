@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "file_kinds.h"
 #include "formats.h"
 #include "output_file.h"
 #include "owned_bitmap.h"
@@ -71,6 +72,43 @@ class Thumbnail {
 
 bool placesPage(const Arguments& arguments) { return arguments.page > 1 || arguments.insert || arguments.replace; }
 
+bool isKelm(const std::string& format) { return format.find("kelm") != std::string::npos; }
+
+// The module codes the other formats, and lossless JPEG, in one pass whatever the request says.
+void checkPasses(const Arguments& arguments) {
+  if (arguments.passes == 0) return;
+  if (!FORMATS.at(arguments.format).progressive) {
+    throw Failure("--passes", arguments.format + " is written in one pass only; leave the option out");
+  }
+  if (arguments.quality == 0 && !isKelm(arguments.format)) {
+    throw Failure("--passes", "lossless JPEG is written in one pass only; leave the option out");
+  }
+}
+
+// The module adds a page to a TIFF file in place, but starts any other file anew, and what it held would be lost.
+void checkPageCanBeAdded(const std::string& file) {
+  const FileKind kind = fileKind(file);
+  if (kind == FileKind::Missing || kind == FileKind::Empty || kind == FileKind::Tiff) return;
+  throw Failure(file, "this is " + describeKind(kind) +
+                          ", not a TIFF file, so no page can be added to it; name a TIFF file or a new one, or leave "
+                          "out --page, --insert and --replace to replace it");
+}
+
+// The module changes only TIFF files, and would call any other file invalid.
+void requireTiff(const std::string& file, const std::string& command) {
+  const FileKind kind = fileKind(file);
+  if (kind == FileKind::Missing || kind == FileKind::Tiff) return;
+  throw Failure(file, command + " changes TIFF files only, and this is " + describeKind(kind));
+}
+
+// What to give in place of a quality that the format or the depth does not take.
+std::string qualityAdvice(const std::string& format, int32_t bitsPerPixel) {
+  if (bitsPerPixel == 16) return "16-bit pictures are saved only as lossless JPEG: --quality 0 with a jpeg format";
+  if (isKelm(format)) return "KELM takes 2 to 255, or one of the presets -1 to -9; it has no lossless form";
+  if (format.starts_with("exif-")) return "use 2 to 255; an Exif file has no lossless form";
+  return "use 2 to 255, or 0 for lossless JPEG";
+}
+
 void applyTiffOptions(const Arguments& arguments, SaveRequest& request) {
   request.pageInfo.page = arguments.page;
   if (arguments.insert) request.saveFlags2 |= PAGEF_INSERT;
@@ -96,6 +134,8 @@ void save(const Arguments& arguments) {
   if (!tiff && (placesPage(arguments) || arguments.motorola || !arguments.tile.empty())) {
     throw Failure(arguments.file, "only the tiff- formats have pages, tiles and a byte order; choose one of those");
   }
+  checkPasses(arguments);
+  if (tiff && placesPage(arguments)) checkPageCanBeAdded(arguments.file);
   PictureReader picture(arguments.picture);
   BitmapRecord bitmap = picture.shape().bitmap();
   const Comments comments(arguments.comments, tiff || arguments.format.starts_with("exif-"));
@@ -109,7 +149,7 @@ void save(const Arguments& arguments) {
   request.fileName = path.c_str();
   request.bitmap = &bitmap;
   request.bitsPerPixel = bitmap.bitsPerPixel;
-  request.format = FORMATS.at(arguments.format);
+  request.format = FORMATS.at(arguments.format).code;
   request.qualityFactor = arguments.quality;
   request.passes = arguments.passes;
   request.hostValue1 = reinterpret_cast<uintptr_t>(&saving);
@@ -119,11 +159,17 @@ void save(const Arguments& arguments) {
   request.commentTable = arguments.comments.empty() ? nullptr : comments.table();
   request.stamp = thumbnail ? thumbnail->bitmap() : nullptr;
   if (tiff) applyTiffOptions(arguments, request);
-  saving.transfer.finish(EXPORT(fltSave)(&request));
+  const int32_t status = EXPORT(fltSave)(&request);
+  // The quality is checked before any callback.
+  if (status == ERR_BAD_QUALITY) {
+    throw statusFailure(arguments.file, status, qualityAdvice(arguments.format, bitmap.bitsPerPixel));
+  }
+  saving.transfer.finish(status);
   output.keep();
 }
 
 void setComment(const Arguments& arguments) {
+  requireTiff(arguments.file, "set-comment");
   const Comments comments(arguments.comments, true);
   for (int id = CMT_SOFTWARE + 1; id < CMT_COUNT; ++id) {
     if (comments.table()->text[id]) throw Failure(arguments.file, "only comments 0 to 9 can be changed in place");
@@ -134,6 +180,7 @@ void setComment(const Arguments& arguments) {
 }
 
 void setTag(const Arguments& arguments) {
+  requireTiff(arguments.file, "set-tag");
   TagValue value = parseTagValue(arguments.tagType, arguments.tagValues);
   const TagNode node{.tag = arguments.tag, .type = value.type, .count = value.count, .data = value.bytes.data()};
   SetTagRequest request{.fileName = arguments.file.c_str(), .page = arguments.page, .tagList = &node};
@@ -141,6 +188,7 @@ void setTag(const Arguments& arguments) {
 }
 
 void deletePage(const Arguments& arguments) {
+  requireTiff(arguments.file, "delete-page");
   DeletePageRequest request{.fileName = arguments.file.c_str(), .page = arguments.page};
   check(arguments.file, EXPORT(fltDeletePage)(&request));
 }

@@ -726,7 +726,11 @@ ZOKAP_EXPORT int32_t ZOKAP_CALL fltSave(SaveRequest* request);
 
 /* Builds a bitmap of the file's thumbnail. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetStamp(StampRequest* request);
-/* Reads one comment. Answers its full length in bytes, 0 when it is absent. */
+/* Reads one comment into `buffer`, at most `bufferSize` bytes of it. Answers its whole length in bytes however short
+ * the buffer, 0 when it is absent, and ERR_NOT_FOUND for an Exif or GPS id where the page or the Exif segment has no
+ * such directory. The IPTC ids (181 to 226) differ: with a buffer they answer the bytes copied, so that a buffer of 0
+ * bytes answers 0 as if the dataset were absent; a null buffer answers the whole length, the values of a repeated
+ * dataset joined by 0x01. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltComment(CommentRequest* request);
 /* Reads one tag of a TIFF page or of the first directory of an Exif segment. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetTag(TagRequest* request);

@@ -36,6 +36,14 @@ class Commands : public testing::Test {
     return outcome.out;
   }
 
+  // A file without what was asked for is no failure, but has a status of its own.
+  std::string absent(const std::string& arguments) {
+    const auto outcome = attempt(arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments;
+    EXPECT_EQ(outcome.out, "") << arguments;
+    return outcome.err;
+  }
+
   bool same(const std::string& a, const std::string& b) { return dir.run("cmp " + a + " " + b).status == 0; }
 
   test::TempDir dir;
@@ -54,8 +62,11 @@ TEST_F(Commands, LosslessPicturesOfEveryDepthComeBackExactly) {
 }
 
 TEST_F(Commands, EveryFormatIsSavedDescribedAndLoaded) {
-  for (const std::string format : {"jpeg-420", "exif-jpeg-422", "lab-jpeg-444", "tiff-jpeg-422", "kelm", "tiff-kelm"}) {
-    zokap("save color.ppm file --format " + format + " --quality 15 --passes 5");
+  const std::pair<std::string, std::string> cases[] = {{"jpeg-420", " --passes 5"},     {"exif-jpeg-422", ""},
+                                                       {"lab-jpeg-444", " --passes 5"}, {"tiff-jpeg-422", ""},
+                                                       {"kelm", " --passes 5"},         {"tiff-kelm", " --passes 5"}};
+  for (const auto& [format, passes] : cases) {
+    zokap("save color.ppm file --format " + format + " --quality 15" + passes);
     EXPECT_THAT(zokap("info file"), AllOf(HasSubstr("format: " + format + "\n"),
                                           HasSubstr("width: 67\nheight: 45\nbits: 24\npages: 1\nresolution: ")));
     zokap("load file back.ppm");
@@ -75,7 +86,8 @@ TEST_F(Commands, PagesAreAddedChangedAndDeleted) {
   zokap("set-comment book.tif 0=Ada '3=a b=c' --page 2");
   zokap("set-tag --page 2 book.tif 40000 srational -- -1/3 5");
   EXPECT_EQ(zokap("comment book.tif 3 --page 2"), std::string("a b=c\0", 6));
-  EXPECT_EQ(zokap("comment book.tif 3"), "");
+  EXPECT_EQ(absent("comment book.tif 3"), "zokap: book.tif: no comment 3\n");
+  EXPECT_EQ(absent("tag book.tif 40000"), "zokap: book.tif: no tag 40000\n");
   EXPECT_EQ(zokap("tag book.tif 40000 --page 2"), "type: srational\ncount: 2\nvalue: -1/3 5/1\n");
   zokap("load book.tif 1.pgm");
   zokap("load book.tif 2.ppm --page 2");
@@ -116,7 +128,7 @@ TEST_F(Commands, ThumbnailsAndCommentsTravelWithASave) {
 
 TEST_F(Commands, ExtensionsAreListed) {
   zokap("save grey.pgm file --format jpeg-444 --quality 15");
-  EXPECT_EQ(zokap("extensions file"), "");
+  EXPECT_EQ(absent("extensions file"), "zokap: file: no FlashPix data\n");
   Blob file = test::readFile(dir / "file");
   file.insert(file.begin() + 2,
               {0xFF, 0xE2, 0, 22, 'F', 'P', 'X', 'R', 0, 0, 1, 0, 1, 0, 0, 0, 9, 0, 5, 0, 'A', 0, 0, 0});
@@ -127,7 +139,8 @@ TEST_F(Commands, ExtensionsAreListed) {
 TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
   dir.run("seq 2000 >text; head -c 5000 color.ppm >cut.ppm");
   zokap("save grey.pgm old.tif --format tiff-jpeg-444 --quality 15");
-  const std::string before = dir.run("ls; cksum text").out;
+  zokap("save grey.pgm old.jpg --format jpeg-444 --quality 15");
+  const std::string before = dir.run("ls; cksum text old.jpg").out;
   const std::pair<std::string, std::string> cases[] = {
       {"lod text new", "'lod' is not a command"},
       {"load text new --fast", "zokap load --help"},
@@ -135,7 +148,19 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
       {"load text new", "text: ERR_INVALID_FILE: "},
       {"load old.tif no/new", "no/new: ERR_FILE_CREATE: "},
       {"save text new --format kelm --quality 15", "text: not a binary PGM"},
-      {"save color.ppm text --format kelm --quality 0", "text: ERR_BAD_QUALITY: "},
+      {"save color.ppm text --format kelm --quality 0",
+       "text: ERR_BAD_QUALITY: KELM takes 2 to 255, or one of the presets"},
+      {"save color.ppm new --format jpeg-420 --quality 15 --passes 11", "--passes: Value 11 not in range 0 to 10"},
+      {"save color.ppm new --format tiff-jpeg-420 --quality 15 --passes 5",
+       "--passes: tiff-jpeg-420 is written in one"},
+      // Only a TIFF file takes another page; the module would start any other anew.
+      {"save color.ppm old.jpg --format tiff-jpeg-420 --quality 15 --page 2",
+       "old.jpg: this is a JPEG file, not a TIFF file, so no page can be added to it"},
+      {"save color.ppm text --format tiff-kelm --quality 15 --page 1 --insert",
+       "text: this is a file of another kind, not a TIFF file, so no page"},
+      {"set-comment old.jpg 0=Ada", "old.jpg: set-comment changes TIFF files only, and this is a JPEG file"},
+      {"set-tag old.jpg 305 ascii Ada", "old.jpg: set-tag changes TIFF files only, and this is a JPEG file"},
+      {"delete-page old.jpg 1", "old.jpg: delete-page changes TIFF files only, and this is a JPEG file"},
       {"save cut.ppm new --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm text --format jpeg-420 --quality 15", "cut.ppm: the picture ends"},
       {"save cut.ppm old.tif --format tiff-jpeg-420 --quality 15 --page 2", "cut.ppm: the picture ends"},
@@ -147,7 +172,25 @@ TEST_F(Commands, AFailureIsOneLineAndLeavesFilesAsTheyWere) {
     EXPECT_EQ(outcome.status, 1) << arguments;
     EXPECT_THAT(outcome.err, HasSubstr(message));
     EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
-    EXPECT_EQ(dir.run("ls; cksum text").out, before) << arguments;
+    EXPECT_EQ(dir.run("ls; cksum text old.jpg").out, before) << arguments;
+  }
+}
+
+// Files that other encoders write in codings that the module refuses: the host tells them from damaged ones.
+TEST_F(Commands, ACodingThatIsNotReadIsNamed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"cjpeg -arithmetic -outfile their.jpg color.ppm", "ERR_INVALID_FILE: not supported: arithmetic coding"},
+      {"cjpeg -sample 2x1,1x2,1x1 -outfile their.jpg color.ppm",
+       "ERR_BAD_SAMPLING: not supported: sampling 2x1,1x2,1x1, in which"},
+      {"jpeg -p -c -q 100 color.ppm their.jpg", "ERR_INVALID_FILE: not supported: a DC Huffman table of 256"},
+      {"jpeg -n -q 90 color.ppm their.jpg", "ERR_BAD_DIMENSIONS: not supported: a height given by a DNL marker"},
+  };
+  for (const auto& [encoder, message] : cases) {
+    ASSERT_EQ(dir.run(encoder + " >/dev/null").status, 0) << encoder;
+    const auto outcome = attempt("load their.jpg back.ppm");
+    EXPECT_EQ(outcome.status, 1) << encoder;
+    EXPECT_THAT(outcome.err, HasSubstr("their.jpg: " + message)) << encoder;
+    EXPECT_THAT(attempt("info their.jpg").err, HasSubstr(": not supported: ")) << encoder;
   }
 }
 
