@@ -726,9 +726,11 @@ ZOKAP_EXPORT int32_t ZOKAP_CALL fltSave(SaveRequest* request);
 
 /* Builds a bitmap of the file's thumbnail. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetStamp(StampRequest* request);
-/* Reads one comment. Answers its full length in bytes, 0 when it is absent. */
+/* Reads one comment. Answers its full length in bytes, 0 when it is absent, or a code. Damage to the headers after
+ * the comment is not reported, but a read or seek of the host's that failed before it was found is ERR_READ. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltComment(CommentRequest* request);
-/* Reads one tag of a TIFF page or of the first directory of an Exif segment. */
+/* Reads one tag of a TIFF page or of the first directory of an Exif segment. ERR_NOT_FOUND when it is absent, and
+ * ERR_READ when a read or seek of the host's failed before the segment that holds it was found. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetTag(TagRequest* request);
 /* Collects the FlashPix extension segments of a JPEG file. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetExtension(ExtensionRequest* request);
