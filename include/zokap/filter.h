@@ -599,7 +599,7 @@ typedef struct SaveRequest {
   BitmapRecord* bitmap;  /* size, perspective and resolution of the image */
   int32_t bitsPerPixel;  /* 8, 12 or 16 for grey, 24 for colour */
   int32_t format;        /* FMT_ code */
-  uint32_t saveFlags;    /* SAVEF_ bits */
+  uint32_t saveFlags;    /* SAVEF_ bits; a save that fails leaves the request as it was */
   uintptr_t hostValue1;  /* passed to the callbacks */
   uintptr_t hostValue2;  /* likewise */
   int32_t qualityFactor; /* 2 to 255, or a QF_ value */
@@ -620,7 +620,7 @@ typedef struct SaveRequest {
   SaveReleaseCallback releaseCallback; /* required */
   SaveGetRowCallback getRowCallback;   /* required */
   uint8_t reserved5[4];
-  const CommentTable* commentTable; /* or null; cleared when an Exif thumbnail is written */
+  const CommentTable* commentTable; /* or null; cleared by a save that writes an Exif thumbnail */
   BitmapRecord* stamp;              /* the thumbnail, with storage, or null */
   const TagNode* tagList;           /* or null; cleared as `commentTable` is */
   uint8_t reserved6[24];
