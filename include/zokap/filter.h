@@ -599,7 +599,7 @@ typedef struct SaveRequest {
   BitmapRecord* bitmap;  /* size, perspective and resolution of the image */
   int32_t bitsPerPixel;  /* 8, 12 or 16 for grey, 24 for colour */
   int32_t format;        /* FMT_ code */
-  uint32_t saveFlags;    /* SAVEF_ bits */
+  uint32_t saveFlags;    /* SAVEF_ bits; a save that fails leaves the request as it was */
   uintptr_t hostValue1;  /* passed to the callbacks */
   uintptr_t hostValue2;  /* likewise */
   int32_t qualityFactor; /* 2 to 255, or a QF_ value */
@@ -620,7 +620,7 @@ typedef struct SaveRequest {
   SaveReleaseCallback releaseCallback; /* required */
   SaveGetRowCallback getRowCallback;   /* required */
   uint8_t reserved5[4];
-  const CommentTable* commentTable; /* or null; cleared when an Exif thumbnail is written */
+  const CommentTable* commentTable; /* or null; cleared by a save that writes an Exif thumbnail */
   BitmapRecord* stamp;              /* the thumbnail, with storage, or null */
   const TagNode* tagList;           /* or null; cleared as `commentTable` is */
   uint8_t reserved6[24];
@@ -730,9 +730,11 @@ ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetStamp(StampRequest* request);
  * the buffer, 0 when it is absent, and ERR_NOT_FOUND for an Exif or GPS id where the page or the Exif segment has no
  * such directory. The IPTC ids (181 to 226) differ: with a buffer they answer the bytes copied, so that a buffer of 0
  * bytes answers 0 as if the dataset were absent; a null buffer answers the whole length, the values of a repeated
- * dataset joined by 0x01. */
+ * dataset joined by 0x01. Damage to the headers after the comment is not reported, but a read or seek of the host's
+ * that failed before it was found is ERR_READ. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltComment(CommentRequest* request);
-/* Reads one tag of a TIFF page or of the first directory of an Exif segment. */
+/* Reads one tag of a TIFF page or of the first directory of an Exif segment. ERR_NOT_FOUND when it is absent, and
+ * ERR_READ when a read or seek of the host's failed before the segment that holds it was found. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetTag(TagRequest* request);
 /* Collects the FlashPix extension segments of a JPEG file. */
 ZOKAP_EXPORT int32_t ZOKAP_CALL fltGetExtension(ExtensionRequest* request);

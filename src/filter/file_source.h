@@ -22,12 +22,21 @@ class FileSource {
   // The same, and reads the headers; the callback sees their segments.
   Status doReadHeaders(CodecContext& ctx, const LoadOptions& options, MarkerCallback callback = {});
 
+  // Whether a seek or a read of the host's has failed, which the end of the file does not do. What was read up to
+  // then is sound, but what was not read is not known to be absent.
+  bool callbackFailed() const { return callbackFailed_; }
+
  private:
   Status doFileRead(int32_t position, uint32_t wanted, Bytes& chunk);
+  Status failed() {
+    callbackFailed_ = true;
+    return ERR_READ;
+  }
 
   int32_t file_;
   uint32_t readBufferSize_;
   HeapArray<uint8_t> streamBuffer_;
+  bool callbackFailed_ = false;
 };
 
 }  // namespace zokap

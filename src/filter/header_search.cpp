@@ -5,19 +5,32 @@
 
 namespace zokap {
 
-Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
+namespace {
+
+Status readHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density,
+                   bool& callbackFailed) {
   constexpr uint32_t READ_BUFFER_SIZE = 32768;
   FileSource source(handle, READ_BUFFER_SIZE);
   const ContextPtr ctx = ctxAlloc();
   if (!ctx) return ERR_NO_MEMORY;
   const Status status = source.doReadHeaders(*ctx, options, callback);
   if (density) *density = ctx->density;
+  callbackFailed = source.callbackFailed();
   return status;
 }
 
+}  // namespace
+
+Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
+  bool callbackFailed = false;
+  return readHeaders(handle, options, callback, density, callbackFailed);
+}
+
 Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density) {
-  const Status status = showHeaders(handle, options, callback, density);
-  return status == ERR_NO_MEMORY || status == ERR_PAGE_NOT_FOUND ? status : STATUS_CONTINUE;
+  bool callbackFailed = false;
+  const Status status = readHeaders(handle, options, callback, density, callbackFailed);
+  if (status == ERR_NO_MEMORY || status == ERR_PAGE_NOT_FOUND) return status;
+  return callbackFailed ? ERR_READ : STATUS_CONTINUE;
 }
 
 Bytes exifDataOf(int marker, Bytes body) {

@@ -15,8 +15,10 @@ namespace zokap {
 Status showHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
 
 // The same for a callback that looks for something. What it found stands, however damaged the rest of the headers, so
-// the only failures are ERR_NO_MEMORY, since with more memory the answer might have been another, and
-// ERR_PAGE_NOT_FOUND, since a page that the file lacks has no segments to search.
+// the only failures are ERR_NO_MEMORY, since with more memory the answer might have been another,
+// ERR_PAGE_NOT_FOUND, since a page that the file lacks has no segments to search, and ERR_READ when a seek or read of
+// the host's failed: the segments that it kept from the callback are not known to be absent, so the caller answers
+// the failure unless the callback had found what it looked for.
 Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback callback, Density* density = nullptr);
 
 // What follows the identifier of an Exif segment; empty for any other segment.

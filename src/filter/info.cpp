@@ -79,14 +79,18 @@ bool wantsPageCount(const InfoRequest& request, const CodecContext& ctx) {
          ctx.page.pageNumber >= request.options.pageNumber;
 }
 
-// A chain that breaks off has as many pages as can be reached, and one that loops those before it comes back.
-void countPages(int32_t handle, int32_t& pageCount) {
+// A chain that ends, breaks off or loops has as many pages as can be reached before. A header or a first directory
+// that the directory tools do not take leaves the count at the page; a callback that fails fails the count.
+Status countPages(int32_t handle, int32_t& pageCount) {
   constexpr uint32_t MOST_PAGES = 65535;
   TiffFile file{.handle = handle};
-  if (tifOpenHeader(file) != STATUS_OK) return;
+  if (const Status opened = tifOpenHeader(file); opened != STATUS_OK) {
+    return opened == ERR_INVALID_FILE ? STATUS_OK : opened;
+  }
   uint32_t reached = MOST_PAGES;
-  ignore(tifCountPages(file, reached));
+  TRY_OK(tifCountPages(file, reached));
   pageCount = static_cast<int32_t>(reached);
+  return STATUS_OK;
 }
 
 }  // namespace
@@ -109,8 +113,11 @@ Status doInfo(const InfoRequest& request) {
   FileSource source(request.fileHandle);
   TRY(source.doReadHeaders(*ctx, request.options));
   if (ctx->frame.sampling.componentCount == 0) return ERR_INVALID_FILE;  // The stream ended before any frame.
-  doFillInfo(*ctx, *request.info);
-  if (wantsPageCount(request, *ctx)) countPages(request.fileHandle, request.info->pageCount);
+  // Filled aside, since the record keeps some of the host's values, and handed over only when it is whole.
+  ImageInfoRecord info = *request.info;
+  doFillInfo(*ctx, info);
+  if (wantsPageCount(request, *ctx)) TRY_OK(countPages(request.fileHandle, info.pageCount));
+  *request.info = info;
   return STATUS_OK;
 }
 

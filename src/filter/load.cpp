@@ -1,6 +1,7 @@
 #include "filter/load.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bitmap/palette.h"
 #include "codec/control/control.h"
@@ -32,15 +33,35 @@ Status checkBitmap(const CodecContext& ctx, const BitmapRecord& bitmap) {
   return STATUS_CONTINUE;
 }
 
-// Gives the bitmap what the load tells it, once nothing can refuse before the first rows: a refused load leaves the
-// host's record as it was.
-Status prepareBitmap(const CodecContext& ctx, BitmapRecord& bitmap) {
-  void* const palette = bitmap.bitsPerPixel == 8 ? palCreateGray(8) : nullptr;
-  if (bitmap.bitsPerPixel == 8 && !palette) return ERR_NO_MEMORY;
-  copyResolution(ctx.density, bitmap);
-  if (palette) bitmap.palette = palette;
-  return STATUS_CONTINUE;
-}
+// What the load tells the bitmap: the file's resolution, and a grey palette at 8 bits. It is made beforehand, so that
+// an allocation that fails refuses the load before it starts, but the bitmap gets it only with the first rows, or at
+// the end of a load that delivered none: a load that fails before then leaves the host's record as it was, with no
+// palette to free.
+class BitmapFacts {
+ public:
+  BitmapFacts(const CodecContext& ctx, BitmapRecord& bitmap) : ctx_(ctx), bitmap_(bitmap) {}
+  BitmapFacts(const BitmapFacts&) = delete;
+  BitmapFacts& operator=(const BitmapFacts&) = delete;
+  ~BitmapFacts() { palDelete(palette_); }
+
+  Status make() {
+    if (bitmap_.bitsPerPixel != 8) return STATUS_CONTINUE;
+    palette_ = palCreateGray(8);
+    return palette_ ? STATUS_CONTINUE : ERR_NO_MEMORY;
+  }
+
+  void handOver() {
+    if (std::exchange(handedOver_, true)) return;
+    copyResolution(ctx_.density, bitmap_);
+    if (palette_) bitmap_.palette = std::exchange(palette_, nullptr);
+  }
+
+ private:
+  const CodecContext& ctx_;
+  BitmapRecord& bitmap_;
+  PaletteHandle palette_ = nullptr;
+  bool handedOver_ = false;
+};
 
 // Hands decoded strips to the host. STATUS_OK asks for more.
 class RowDelivery {
@@ -98,13 +119,18 @@ Status deliverStrips(CodecContext& ctx, const LoadRequest& request) {
   TRY(checkBitmap(ctx, *request.bitmap));
   StripBuffer buffer;
   TRY(buffer.doAllocStrip(ctx.strips.stripHeight, request.bitmap->bytesPerLine));
-  TRY(prepareBitmap(ctx, *request.bitmap));
+  BitmapFacts facts(ctx, *request.bitmap);
+  TRY(facts.make());
   RowDelivery delivery(request, ctx, buffer);
   for (Strip strip;;) {
     TRY(cdcDecompressRows(ctx, buffer.rows(), strip));
-    if (strip.empty()) return STATUS_OK;
-    if (ctx.display.displayPasses) TRY_OK(delivery.deliver(strip));
+    if (strip.empty()) break;
+    if (!ctx.display.displayPasses) continue;
+    facts.handOver();
+    TRY_OK(delivery.deliver(strip));
   }
+  facts.handOver();
+  return STATUS_OK;
 }
 
 }  // namespace

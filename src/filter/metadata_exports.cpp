@@ -84,7 +84,8 @@ int32_t doComment(const CommentRequest& request) {
 
   CommentSearch search{request};
   auto look = [&](int marker, Bytes body) { return doCommentMarker(search, marker, body); };
-  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(look)));
+  const Status searched = searchHeaders(file.handle(), request.options, MarkerCallback::to(look));
+  if (searched != ERR_READ || search.commentResult == 0) TRY(searched);
   if (search.comText) std::ranges::copy(search.comText.span(), static_cast<uint8_t*>(request.buffer));
   return search.commentResult;
 }
@@ -96,7 +97,8 @@ Status doGetTag(const TagRequest& request) {
 
   Status result = ERR_NOT_FOUND;
   auto look = [&](int marker, Bytes body) { return doTagMarker(request, result, marker, body); };
-  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(look)));
+  const Status searched = searchHeaders(file.handle(), request.options, MarkerCallback::to(look));
+  if (searched != ERR_READ || result == ERR_NOT_FOUND) TRY(searched);
   return result;
 }
 

@@ -72,6 +72,42 @@ class HostRows {
   void* state_ = nullptr;
 };
 
+// What a save changes of the host's request on its way: the flags that it adds for the callbacks, and the lists and
+// page flags that the Exif writer takes out before the thumbnail. A save that fails puts them back, also when a
+// callback ends the thread, so that the host finds its request as it gave it. It is made before the host's rows, so
+// that the release callback still sees the flags that the prepare callback saw.
+class RequestChanges {
+ public:
+  explicit RequestChanges(SaveRequest& request)
+      : request_(request),
+        saveFlags_(request.saveFlags),
+        saveFlags2_(request.saveFlags2),
+        commentTable_(request.commentTable),
+        tagList_(request.tagList) {}
+  RequestChanges(const RequestChanges&) = delete;
+  RequestChanges& operator=(const RequestChanges&) = delete;
+  ~RequestChanges() {
+    if (kept_) return;
+    request_.saveFlags = saveFlags_;
+    request_.saveFlags2 = saveFlags2_;
+    request_.commentTable = commentTable_;
+    request_.tagList = tagList_;
+  }
+
+  Status keepIfSaved(Status status) {
+    kept_ = status == STATUS_OK;
+    return status;
+  }
+
+ private:
+  SaveRequest& request_;
+  uint32_t saveFlags_;
+  uint32_t saveFlags2_;
+  const CommentTable* commentTable_;
+  const TagNode* tagList_;
+  bool kept_ = false;
+};
+
 FileKind kindOf(int32_t format) {
   if (isKelmFormat(format)) return KIND_KELM;
   if (format == FMT_TIFF_KELM) return KIND_TIFF_KELM;
@@ -146,11 +182,7 @@ Status savePage(CodecContext& ctx, HostRows& host, SaveRequest& request, File& f
   return tifLinkPage(container);
 }
 
-}  // namespace
-
-Status doSave(SaveRequest& request) {
-  SaveParams params;
-  TRY(checkRequest(request, params));
+Status saveWith(SaveRequest& request, const SaveParams& params) {
   const ContextPtr ctx = ctxAlloc();
   if (!ctx) return ERR_NO_MEMORY;
   HostRows host(request);
@@ -164,6 +196,15 @@ Status doSave(SaveRequest& request) {
   const auto saveInto = isTiffHeaded(ctx->kindOfFile) ? savePage : savePlainFile;
   TRY_OK(segments.outcome(saveInto(*ctx, host, request, file)));
   return file.close() ? STATUS_OK : ERR_WRITE;
+}
+
+}  // namespace
+
+Status doSave(SaveRequest& request) {
+  SaveParams params;
+  TRY(checkRequest(request, params));
+  RequestChanges changes(request);
+  return changes.keepIfSaved(saveWith(request, params));
 }
 
 }  // namespace zokap

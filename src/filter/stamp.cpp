@@ -152,7 +152,10 @@ Status doGetStamp(const StampRequest& request) {
   DraftBitmap stamp;
   Density density;
   auto search = [&](int marker, Bytes body) { return doStampMarker(stamp, marker, body, request.options); };
-  TRY(searchHeaders(file.handle(), request.options, MarkerCallback::to(search), &density));
+  // Of the codes of reading, this export answers only ERR_NO_MEMORY: a search that a failed read cut short finds no
+  // stamp.
+  const Status searched = searchHeaders(file.handle(), request.options, MarkerCallback::to(search), &density);
+  TRY(searched == ERR_READ ? STATUS_CONTINUE : searched);
   if (!bmpIsAllocated(stamp.get())) return ERR_NO_STAMP;
   copyResolution(density, *stamp.get());
   stamp.moveTo(request.stampBitmap);

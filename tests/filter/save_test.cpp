@@ -52,7 +52,8 @@ TEST(Save, TheHostsAnswersAreReturnedUnchanged) {
     EXPECT_EQ(save.run(files, "a"), answer > 0 ? STATUS_OK : answer);
     EXPECT_EQ(files.exists("a"), answer > 0);
     EXPECT_EQ(save.released, 1);
-    EXPECT_EQ(save.request.saveFlags, SAVEF_RGB24);
+    // A save that succeeds keeps the flag that it added for the callbacks; one that fails leaves the request as it was.
+    EXPECT_EQ(save.request.saveFlags, answer > 0 ? uint32_t{SAVEF_RGB24} : 0U);
 
     save.prepareAnswer = STATUS_OK;
     save.rowAnswer = [&](int row) { return row == 20 ? answer : STATUS_OK; };

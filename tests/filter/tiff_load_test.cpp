@@ -481,12 +481,14 @@ TEST_P(TiffLoad, AChainThatBreaksOffEndsWhereItBreaks) {
   Numbers offsets;
   addThreePages(pictures, offsets);
   const auto readers = pageReaders(pictures, offsets);
-  const uint32_t crowded = tiff.addData({0xFF, 0xFF});  // more entries than a directory can have
+  const uint32_t crowded = tiff.addData({0xFF, 0xFF});    // more entries than a directory can have
+  const uint32_t cut = tiff.addData({1, 1, 0, 1, 2, 0});  // 257 entries, of which the file holds four bytes
   const auto size = uint32_t(tiff.bytes.size());
   const std::pair<const char*, uint32_t> ends[] = {{"no link", 0},
                                                    {"a link beyond the file", size + 100},
                                                    {"a link to the last byte", size - 1},
-                                                   {"a link to a directory too large", crowded}};
+                                                   {"a link to a directory too large", crowded},
+                                                   {"a link to a directory that runs past the end", cut}};
   for (const auto& [end, link] : ends) {
     SCOPED_TRACE(end);
     tiff.linkTo(link);

@@ -55,6 +55,7 @@ TEST(Faults, EveryAllocationMayFail) {
     failEveryAllocation([&](ResourceWatch& watch, long n) {
       Host host = c.host();
       const Outcome outcome = watch.failing(n, [&] { return c.run(host); });
+      EXPECT_EQ(outcome.leftOnFailure, "");
       if (watch.refused() && (outcome.status == ERR_NO_MEMORY || outcome.status == ERR_CONVERTER_MEMORY)) {
         EXPECT_TRUE(c.operation.access == Access::Creates || keepsAllOf(c.sample.file, outcome.file));
       } else {
@@ -81,10 +82,12 @@ std::vector<int32_t> codesFor(const Case& c, Call failed) {
   }
 }
 
+// A call that fails answers so, and leaves the caller's records and buffers as they were. Only the search for a stamp,
+// which answers no codes of reading, takes a failure for the lack of one.
 void checkIoFault(const Case& c, const Outcome& outcome, const Outcome& expected, Call failed) {
+  EXPECT_EQ(outcome.leftOnFailure, "");
   if (outcome.status == expected.status) return expectSameResult(c, outcome, expected);
-  const bool searchesSegments = !isTiffFormat(c.sample.format) || c.operation.absent == ERR_NO_STAMP;
-  if (searchesSegments && outcome.status == c.operation.absent) return;
+  if (outcome.status == ERR_NO_STAMP && c.operation.absent == ERR_NO_STAMP) return;
   EXPECT_THAT(codesFor(c, failed), testing::Contains(outcome.status));
 
   // A failed change leaves the pages as they were, unless only the close failed: what it wrote over in its place is
@@ -128,6 +131,7 @@ TEST(Faults, EveryCallbackMayRefuse) {
         const Outcome outcome = c.run(host);
         if (host.callbacks < n) break;
         ASSERT_EQ(outcome.status, refusal) << "callback " << n;
+        ASSERT_EQ(outcome.leftOnFailure, "") << "callback " << n;
         ASSERT_EQ(host.callbacks, n) << "called again after " << refusal;
         ASSERT_TRUE(c.operation.access == Access::Creates || keepsAllOf(c.sample.file, outcome.file));
       }
@@ -142,6 +146,7 @@ TEST(Faults, EveryTruncationEndsInACodeOrInLastRowsAndShowsNoOldMemory) {
       const Blob truncated = slice(c.sample.file, 0, size);
       Host host(c.sample, truncated);
       const Outcome outcome = c.run(host);
+      ASSERT_EQ(outcome.leftOnFailure, "") << size << " bytes";
       if (outcome.status >= 0 && host.rowFlags) {
         ASSERT_TRUE(*host.rowFlags & ROWCB_LAST_ROWS) << size << " bytes";
       }

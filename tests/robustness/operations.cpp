@@ -1,5 +1,9 @@
 #include "robustness/operations.h"
 
+#include <cstring>
+#include <optional>
+#include <utility>
+
 #include "codec/formats.h"
 #include "filter/compress_run.h"
 #include "filter/tiff_changes.h"
@@ -51,16 +55,42 @@ bool suitsCompressRun(const Sample& sample) {
 
 // ---- Reading
 
-int32_t info(Host& host) {
-  Loaded described = describe(host.files, Host::FILE_NAME);
-  described.info.pageCount = 0;  // of the pages that could be reached, so any I/O fault may lower it
-  host.receiveRecord(described.info);
-  return described.status;
+// What the caller's memory holds before a call, so that whatever the module writes there shows.
+constexpr uint8_t HOST_BYTE = 0x5A;
+constexpr int32_t HOST_RESOLUTION = 1234;
+
+template <class Record>
+Record hostFilled() {
+  Record record;
+  std::memset(&record, HOST_BYTE, sizeof record);
+  return record;
 }
 
+int32_t info(Host& host) {
+  static constexpr PageCountRequest COUNT_PAGES{.flags = PAGECOUNTF_WANTED};
+  const auto before = hostFilled<ImageInfoRecord>();
+  ImageInfoRecord record = before;
+  InfoRequest request{.fileHandle = host.files.open(Host::FILE_NAME),
+                      .info = &record,
+                      .pageCountRequest = &COUNT_PAGES,
+                      .hostRecord = host.files.record()};
+  const int32_t status = fltInfo(&request);
+  host.files.close(request.fileHandle);
+  if (status == STATUS_OK) {
+    host.receiveRecord(record);
+  } else {
+    host.noteChange("the info record", before, record);
+  }
+  return status;
+}
+
+// Until the first rows, a load gives the bitmap nothing, neither a resolution nor a palette for the host to free.
 int32_t loadWith(Host& host, const LoadOptions& options) {
+  std::optional<std::pair<BitmapRecord, ImageInfoRecord>> before;
   const auto begin = [&](LoadRequest& request) {
     request.readBufferSize = READ_BUFFER_SIZE;
+    request.bitmap->xResolution = request.bitmap->yResolution = HOST_RESOLUTION;
+    before = {*request.bitmap, *request.info};
     host.rowFlags = 0;
   };
   const auto takeRows = [&](const Loaded& soFar) {
@@ -70,7 +100,12 @@ int32_t loadWith(Host& host, const LoadOptions& options) {
     host.receive({soFar.picture.row(rows.firstRow), rows.rowCount * soFar.picture.stride()});
     return host.answer();
   };
-  return loadFile(host.files, Host::FILE_NAME, options, {begin, takeRows}).status;
+  const Loaded loaded = loadFile(host.files, Host::FILE_NAME, options, {begin, takeRows});
+  if (before && loaded.status < 0) {
+    if (loaded.deliveries.empty()) host.noteChange("the bitmap", before->first, loaded.bitmap);
+    host.noteChange("the info record", before->second, loaded.info);
+  }
+  return loaded.status;
 }
 
 int32_t loadFirstPage(Host& host) { return loadWith(host, {}); }
@@ -85,37 +120,59 @@ int32_t loadBuffer(Host& host) {
   return status;
 }
 
+// A stamp that could not be made leaves the bitmap as it was, but for the flag that says so.
 int32_t getStamp(Host& host) {
   TestBitmap stamp;
+  stamp->xResolution = stamp->yResolution = HOST_RESOLUTION;
+  const BitmapRecord before = *stamp.get();
   auto request = requestFor<StampRequest>(host);
   request.stampBitmap = stamp;
   const int32_t status = fltGetStamp(&request);
   EXPECT_EQ(bmpIsAllocated(stamp), status == STATUS_OK);
   for (int y = 0; y < stamp->height; ++y) host.receive(stamp.row(y));
+  if (status != STATUS_OK) host.noteChange("the stamp", before, *stamp.get());
   return status;
 }
 
 template <int ID>
 int32_t comment(Host& host) {
-  Blob value(VALUE_ROOM);
+  const Blob before(VALUE_ROOM, HOST_BYTE);
+  Blob value = before;
   auto request = requestFor<CommentRequest>(host);
   request.commentIndex = ID;
   request.buffer = value.data();
   request.bufferSize = value.size();
   request.format = host.sample.format;
   const int32_t length = fltComment(&request);
-  host.receive(value);
+  if (length > 0) {
+    host.receive(value);
+  } else {
+    host.noteChange("the buffer", Bytes(before), Bytes(value));
+  }
   return length;
 }
 
 int32_t getTag(Host& host) {
-  Blob value(VALUE_ROOM);
+  const Blob before(VALUE_ROOM, HOST_BYTE);
+  Blob value = before;
+  auto type = hostFilled<uint16_t>();
+  auto count = hostFilled<uint32_t>();
   auto request = requestFor<TagRequest>(host);
   request.tagId = SAMPLE_TAG;
+  request.typeOut = &type;
+  request.countOut = &count;
   request.valueBuffer = value.data();
   request.format = host.sample.format;
   const int32_t status = fltGetTag(&request);
-  host.receive(value);
+  if (status == STATUS_OK) {
+    host.receive(value);
+    host.receiveRecord(type);
+    host.receiveRecord(count);
+  } else {
+    host.noteChange("the value", Bytes(before), Bytes(value));
+    host.noteChange("the type", hostFilled<uint16_t>(), type);
+    host.noteChange("the count", hostFilled<uint32_t>(), count);
+  }
   return status;
 }
 
@@ -204,11 +261,12 @@ Host::~Host() { EXPECT_EQ(files.openHandles(), 0U); }
 void PrintTo(const Outcome& outcome, std::ostream* out) {
   *out << "status " << outcome.status << ", " << outcome.received.size() << " bytes received, a file of "
        << outcome.file.size();
+  if (!outcome.leftOnFailure.empty()) *out << ", and the failure changed " << outcome.leftOnFailure;
 }
 
 Outcome Case::run(Host& host) const {
   const int32_t status = operation.run(host);
-  return {status, host.received, host.file()};
+  return {status, host.received, host.file(), host.leftOnFailure};
 }
 
 Outcome Case::runUndisturbed() const {
@@ -265,7 +323,17 @@ int32_t saveSample(Host& host, int32_t page, uint32_t pageFlags) {
   // The prepare callback cannot refuse with a positive number.
   if (host.refusal < STATUS_OK) saving.prepareAnswer = host.answer();
   saving.rowAnswer = [&](int /*row*/) { return host.answer(); };
-  return saving.run(host.files, Host::FILE_NAME);
+  const SaveRequest before = saving.request;
+  const BitmapRecord stampBefore = *host.stamp.get();
+  const int32_t status = saving.run(host.files, Host::FILE_NAME);
+  if (status != STATUS_OK) {
+    SaveRequest after = saving.request;
+    after.fileName = before.fileName;  // which the test's host fills in as it calls
+    after.hostRecord = before.hostRecord;
+    host.noteChange("the request", before, after);
+    host.noteChange("the stamp", stampBefore, *host.stamp.get());
+  }
+  return status;
 }
 
 }  // namespace zokap::test

@@ -2,7 +2,9 @@
 // refuse or fail. A new export or kind of file joins all the robustness tests by one line of a table.
 #pragma once
 
+#include <algorithm>
 #include <span>
+#include <string>
 
 #include "bitmap/support.h"
 #include "robustness/samples.h"
@@ -25,7 +27,20 @@ class Host {
   void receive(Bytes bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
   template <class Record>
   void receiveRecord(const Record& record) {
-    receive({reinterpret_cast<const uint8_t*>(&record), sizeof record});
+    receive(bytesOf(record));
+  }
+  // Names `what` among the caller's memory that a call which failed has changed, if its bytes differ from before.
+  void noteChange(const char* what, Bytes before, Bytes after) {
+    if (std::ranges::equal(before, after)) return;
+    leftOnFailure += leftOnFailure.empty() ? what : std::string(", ") + what;
+  }
+  template <class Record>
+  void noteChange(const char* what, const Record& before, const Record& after) {
+    noteChange(what, bytesOf(before), bytesOf(after));
+  }
+  template <class Record>
+  static Bytes bytesOf(const Record& record) {
+    return {reinterpret_cast<const uint8_t*>(&record), sizeof record};
   }
 
   const Sample& sample;
@@ -38,6 +53,7 @@ class Host {
   int callbacks = 0;
   Blob received;                     // every byte that reached a callback, a buffer or a record
   std::optional<uint32_t> rowFlags;  // of the latest rows; set, to 0 at first, by a load that runs
+  std::string leftOnFailure;         // what a call that failed has changed of the caller's records and buffers
 };
 
 enum class Access { Reads, Creates, Changes };
@@ -47,7 +63,7 @@ struct Operation {
   Access access;
   bool (*suits)(const Sample&);
   int32_t (*run)(Host&);
-  std::optional<int32_t> absent;  // what a search of the header segments answers when it could not read them
+  std::optional<int32_t> absent;  // what it answers when the file lacks what it looks for
 };
 
 // All that a host can tell of a call.
@@ -55,6 +71,7 @@ struct Outcome {
   int32_t status = 0;
   Blob received;
   Blob file;
+  std::string leftOnFailure;
 
   bool operator==(const Outcome&) const = default;
 };

@@ -13,9 +13,10 @@ inline constexpr uint32_t TIFF_LAST_PAGE = UINT32_MAX;
 
 // Where the chain leads from the directory of `entryCount` entries at `ifdOffset`: to `next`, whose entry count it
 // reads, or nowhere (0). A link of 0 or into the header ends the chain. One that lies beyond the end of the file, or
-// leads there or to more entries than a directory can have, breaks it off, and `broken` tells so; for a reader the
-// chain ends there just the same, so that every page before the break can be read. `read(offset, number)` reads a
-// SHORT or a LONG, and answers ERR_BUFFER_SHORT where the file ends before it.
+// leads to a directory that does not lie whole in it or has more entries than a directory can have, breaks it off, and
+// `broken` tells so; for a reader the chain ends there just the same, so that every page before the break can be read,
+// and the page count and every reader agree on the last page. `read(offset, number)` reads a SHORT or a LONG, and
+// answers ERR_BUFFER_SHORT where the file ends before it.
 template <Status Success, class Read>
 Status tifFollowLink(uint32_t ifdOffset, uint32_t entryCount, Read read, uint32_t& next, uint16_t& nextCount,
                      bool& broken) {
@@ -25,7 +26,11 @@ Status tifFollowLink(uint32_t ifdOffset, uint32_t entryCount, Read read, uint32_
   Status status = read(tifEntryOffset(ifdOffset, entryCount), link);
   if (status == Success && link < TIFF_HEADER_SIZE) return Success;
   if (status == Success) status = read(link, nextCount);
-  broken = status == ERR_BUFFER_SHORT || (status == Success && nextCount > TIFF_MAX_ENTRIES);
+  const bool tooMany = status == Success && nextCount > TIFF_MAX_ENTRIES;
+  // The directory's last bytes, its own link, tell whether all of it is there.
+  uint32_t linkAfter = 0;
+  if (status == Success && !tooMany) status = read(tifEntryOffset(link, nextCount), linkAfter);
+  broken = status == ERR_BUFFER_SHORT || tooMany;
   if (broken) return Success;
   ZOKAP_RETURN_UNLESS(Success, status);
   next = link;

@@ -13,6 +13,7 @@ Status readHeader(TiffFile& file, uint32_t& firstIfd) {
   file.fileSize = static_cast<uint32_t>(size);
 
   TiffHeader header{};
+  if (!file.contains(0, sizeof header)) return ERR_INVALID_FILE;
   TRY_OK(tifSeek(file, 0));
   TRY_OK(tifRead(file, &header, sizeof header));
   if (!tifIsOrderMark(header.order[0], header.order[1])) return ERR_INVALID_FILE;
@@ -26,18 +27,20 @@ Status readHeader(TiffFile& file, uint32_t& firstIfd) {
 
 Status tifOpenHeader(TiffFile& file, uint32_t explicitIfd) {
   uint32_t firstIfd = 0;
-  if (readHeader(file, firstIfd) != STATUS_OK) return ERR_INVALID_FILE;
+  TRY_OK(readHeader(file, firstIfd));
   file.nextIfd = 0;
   file.linkOffset = 0;
-  if (tifCheckIfd(file, explicitIfd) == STATUS_OK) return STATUS_OK;
+  if (const Status named = tifCheckIfd(file, explicitIfd); named != ERR_INVALID_FILE) return named;
   file.linkOffset = TIFF_FIRST_LINK;
   return tifCheckIfd(file, firstIfd);
 }
 
+// What lies inside the file can be read, so a read that fails is the callback's failure, not the file's.
 Status tifCheckIfd(TiffFile& file, uint32_t offset) {
   uint16_t count = 0;
   if (offset < TIFF_HEADER_SIZE || !file.contains(offset, sizeof count)) return ERR_INVALID_FILE;
-  if (tifSeek(file, offset) != STATUS_OK || tifReadShort(file, count) != STATUS_OK) return ERR_INVALID_FILE;
+  TRY_OK(tifSeek(file, offset));
+  TRY_OK(tifReadShort(file, count));
   if (count == 0 || count > TIFF_MAX_ENTRIES || !file.contains(offset, tifIfdSize(count))) return ERR_INVALID_FILE;
   file.ifdOffset = offset;
   file.entryCount = static_cast<int16_t>(count);

@@ -74,10 +74,12 @@ struct TiffFile {
 };
 
 // Reads the header of `file.handle` and opens the directory at `explicitIfd`, or the first one when that is 0 or no
-// valid directory. Leaves the stream at the first entry. Every failure is ERR_INVALID_FILE.
+// valid directory. Leaves the stream at the first entry. A header or directory that is not there is ERR_INVALID_FILE;
+// a callback that fails is ERR_SEEK or ERR_READ, so that a failure is not taken for what the file holds.
 Status tifOpenHeader(TiffFile& file, uint32_t explicitIfd = 0);
 
-// Makes the directory at `offset` current if it has entries and lies inside the file; else ERR_INVALID_FILE.
+// Makes the directory at `offset` current if it has entries and lies inside the file; else ERR_INVALID_FILE, or the
+// code of a callback that fails.
 Status tifCheckIfd(TiffFile& file, uint32_t offset);
 
 // Moves on to the next directory, which must be valid and start more than 64 bytes below `sizeLimit`.
