@@ -24,12 +24,14 @@ function(zokap_module name)
     target_link_options(${name} PRIVATE LINKER:--kill-at LINKER:--dynamicbase LINKER:--nxcompat)
   else()
     target_link_options(${name} PRIVATE LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map LINKER:-Bsymbolic)
-    # Linked as C, without the C++ runtime, whose static constructors, thread-local data and heap an unloading would not
-    # give back. The landing pads take the C runtime's personality routine (posix/personality.cpp).
-    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
+    # The landing pads take the C runtime's personality routine (posix/personality.cpp).
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/posix/personality.cpp)
     if(NOT ZOKAP_SANITIZERS)
-      target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--as-needed)
+      # Without the C++ runtime, whose static constructors, thread-local data and heap an unloading would not give back,
+      # and with no undefined symbol, so that nothing that would need it can be linked in. The sanitizers' runtimes
+      # come with the default libraries.
+      target_link_options(${name} PRIVATE -nodefaultlibs LINKER:--no-undefined LINKER:--as-needed)
+      target_link_libraries(${name} PRIVATE m c gcc_s gcc)
     endif()
   endif()
 endfunction()

@@ -72,25 +72,16 @@ Status writeValues(const TiffFile& file, const DirectoryEdit& edit) {
 
 // The bytes that a change writes over in their place: old values, and the directory when it stays where it is. They
 // are read before the first write, so that a change that fails midway can put them back and leave the page as it was.
-// Once kept, they are put back at the end of the scope unless the change was done: also when the host's callback ends
-// the thread midway and the unwinding passes here. Putting back calls the host, which may end the thread once more.
 class Overwritten {
  public:
-  explicit Overwritten(const TiffFile& file) : file_(file) {}
-  Overwritten(const Overwritten&) = delete;
-  Overwritten& operator=(const Overwritten&) = delete;
-  ~Overwritten() noexcept(false) {
-    if (kept_) putBack();
-  }
-
-  Status keep(const DirectoryEdit& edit, bool directoryMoves) {
+  Status keep(const TiffFile& file, const DirectoryEdit& edit, bool directoryMoves) {
     places_ = HeapArray<Place>::zeroed(edit.changeCount + 1);
     if (!places_) return ERR_NO_MEMORY;
     for (const Change& change : edit.changes()) {
       const uint64_t size = tifValueSize(change.node->type, change.node->count);
       if (change.overwrites()) add(change.position, size + size % 2);
     }
-    if (!directoryMoves) add(file_.ifdOffset, tifIfdSize(file_.entries()));
+    if (!directoryMoves) add(file.ifdOffset, tifIfdSize(file.entries()));
 
     CheckedSize total = 0;
     for (const Place& place : places()) total = total + place.size;
@@ -98,27 +89,23 @@ class Overwritten {
     if (!bytes_) return ERR_NO_MEMORY;
     uint8_t* room = bytes_.data();
     for (const Place& place : places()) {
-      TRY_OK(tifSeek(file_, place.offset));
-      TRY_OK(tifRead(file_, room, place.size));
+      TRY_OK(tifSeek(file, place.offset));
+      TRY_OK(tifRead(file, room, place.size));
       room += place.size;
     }
-    kept_ = true;
     return STATUS_OK;
   }
 
-  // The change is whole: what it wrote over stays so.
-  void forget() { kept_ = false; }
-
- private:
   // As far as the file still takes writes; the change has failed already.
-  void putBack() const {
+  void putBack(const TiffFile& file) const {
     const uint8_t* room = bytes_.data();
     for (const Place& place : places()) {
-      if (tifSeek(file_, place.offset) == STATUS_OK) ignore(tifWrite(file_, room, place.size));
+      if (tifSeek(file, place.offset) == STATUS_OK) ignore(tifWrite(file, room, place.size));
       room += place.size;
     }
   }
 
+ private:
   struct Place {
     uint32_t offset;
     uint32_t size;
@@ -127,11 +114,29 @@ class Overwritten {
   void add(uint32_t offset, uint64_t size) { places_[count_++] = {offset, static_cast<uint32_t>(size)}; }
   std::span<const Place> places() const { return places_.span().first(count_); }
 
-  const TiffFile& file_;
   HeapArray<Place> places_;
   HeapArray<uint8_t> bytes_;
   size_t count_ = 0;
-  bool kept_ = false;
+};
+
+// Puts the old bytes back at the end of the scope unless the change was done: also when the host's callback ends the
+// thread midway and the unwinding passes here. Putting back calls the host, which may end the thread once more, so the
+// destructor lets that through. It owns nothing, so that it needs no cleanup of its own while the unwinding runs it.
+class PutBackUnlessDone {
+ public:
+  PutBackUnlessDone(const Overwritten& old, const TiffFile& file) : old_(old), file_(file) {}
+  PutBackUnlessDone(const PutBackUnlessDone&) = delete;
+  PutBackUnlessDone& operator=(const PutBackUnlessDone&) = delete;
+  ~PutBackUnlessDone() noexcept(false) {
+    if (!done_) old_.putBack(file_);
+  }
+
+  void done() { done_ = true; }
+
+ private:
+  const Overwritten& old_;
+  const TiffFile& file_;
+  bool done_ = false;
 };
 
 Status writeChange(TiffFile& file, const DirectoryEdit& edit, IfdBuffer& directory, bool moves) {
@@ -148,11 +153,12 @@ Status tifRewriteIfd(TiffFile& file, const DirectoryEdit& edit) {
   if (moves && file.linkOffset == 0) TRY_OK(tifFindLink(file));
   IfdBuffer directory;
   TRY_OK(directory.allocate(edit.entryCount));
-  Overwritten old(file);
-  TRY_OK(old.keep(edit, moves));
+  Overwritten old;
+  TRY_OK(old.keep(file, edit, moves));
 
+  PutBackUnlessDone putBack(old, file);
   TRY_OK(writeChange(file, edit, directory, moves));
-  old.forget();
+  putBack.done();
   return STATUS_OK;
 }
 
