@@ -24,10 +24,14 @@ function(zokap_module name)
     target_link_options(${name} PRIVATE LINKER:--kill-at LINKER:--dynamicbase LINKER:--nxcompat)
   else()
     target_link_options(${name} PRIVATE LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map LINKER:-Bsymbolic)
+    # The landing pads take the C runtime's personality routine (posix/personality.cpp).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/posix/personality.cpp)
     if(NOT ZOKAP_SANITIZERS)
-      # The landing pads need the C++ personality routine. It is linked in, hidden by the version script, so that the
-      # module asks no more of a host's system than Little CMS and the C library.
-      target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--as-needed -static-libstdc++)
+      # Without the C++ runtime, whose static constructors, thread-local data and heap an unloading would not give back,
+      # and with no undefined symbol, so that nothing that would need it can be linked in. The sanitizers' runtimes
+      # come with the default libraries.
+      target_link_options(${name} PRIVATE -nodefaultlibs LINKER:--no-undefined LINKER:--as-needed)
+      target_link_libraries(${name} PRIVATE m c gcc_s gcc)
     endif()
   endif()
 endfunction()

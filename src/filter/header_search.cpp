@@ -34,9 +34,10 @@ Status searchHeaders(int32_t handle, const LoadOptions& options, MarkerCallback 
 }
 
 Bytes exifDataOf(int marker, Bytes body) {
-  // The identifier's last byte is padding, which not every writer leaves zero.
+  // The identifier's last byte is padding, which not every writer leaves zero. It is cut off by its pointer: substr
+  // may throw, and would bring the C++ runtime into a module built without optimisation.
   const bool isExif = marker == MKR_APP1 && body.size() > EXIF_ID.size() &&
-                      ByteReader(body).startsWith(EXIF_ID.substr(0, EXIF_ID.size() - 1));
+                      ByteReader(body).startsWith({EXIF_ID.data(), EXIF_ID.size() - 1});
   return isExif ? body.subspan(EXIF_ID.size()) : Bytes{};
 }
 

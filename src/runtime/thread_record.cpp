@@ -62,9 +62,19 @@ HeapPtr<ThreadIoRecord> defaultRecord() {
   return record;
 }
 
+// A thread whose slot holds no record owns none, so a record that the store holds under its id was left by an ended
+// thread of that id: one that first called from the C library's last round of thread-specific destructors, after
+// which the slot's destructor is not called, or on Windows one that ended without telling DllMain. It is destroyed
+// here, or the new record would take its place in the store and lose it.
+void destroyLeftRecord() {
+  ThreadValueKey* key = thrRecordKey;
+  if (void* left = key ? thrValueTake(key) : nullptr) thrDestroyRecord(left);
+}
+
 // Without the slot the record could not end with its thread, and a later thread with the same id would find it, so
 // then there is no record.
 ThreadIoRecord* thrCreateRecord() {
+  destroyLeftRecord();
   const LockGuard guard(thrRecordLock);
   if (!thrRecordKey) thrRecordKey = thrKeyCreate(thrDestroyRecord);
   auto record = defaultRecord();

@@ -1,10 +1,11 @@
-// The built module comes and goes as it does in a host. What it leaves on the heap is for the `sanitize` preset to
-// find: once its data is unmapped, nothing points there any more.
+// The built module comes and goes as it does in a host, and each time gives back all that it took: its thread slot and
+// every byte of heap, in the build that ships. Once its data is unmapped, nothing points at what it leaked any more.
 #include <gtest/gtest.h>
 
 #include "platform/modules.h"
 #include "platform/threads.h"
 #include "robustness/samples.h"
+#include "support/heap.h"
 
 namespace zokap::test {
 namespace {
@@ -31,19 +32,31 @@ void loadThrough(platform::Module module, const Sample& sample) {
 }
 
 // The module takes a thread slot with its first thread record. Only DllMain gives it back, and the system calls that
-// only when it really unloads the module.
+// only when it really unloads the module. Every other life calls nothing, as a host that only looks at a module's
+// exports. The system's loader and C library keep a little for themselves in the first lives, so the heap is counted
+// from the middle on. Blocks that the allocator keeps in its per-thread caches count as in use, and their number varies
+// a little, so growth is allowed up to less than the smallest block for each life: a leak of anything in every life
+// shows. A sanitizer's allocator counts nothing, and its leak check sees the rest.
 TEST(Module, LeavesNothingBehindInAHundredLives) {
+  constexpr size_t LIVES = 100;
   const std::vector<Sample>& all = samples();
   describe(ycckSample().file);  // the copy of the module in this program takes its slot first
   const platform::ThreadSlot freeSlot = firstFreeSlot();
-  for (size_t life = 0; life < 100; ++life) {
+  size_t heapAtHalf = 0;
+  for (size_t life = 0; life < LIVES; ++life) {
+    if (life == LIVES / 2) heapAtHalf = heapInUse();
     const platform::Module module = platform::loadSiblingModule("ZOKAP13S");
     ASSERT_TRUE(module);
-    loadThrough(module, life % 50 == 0 ? ycckSample() : all[life % all.size()]);
-    ASSERT_NE(firstFreeSlot(), freeSlot);
+    if (life % 2 == 0) {
+      loadThrough(module, life % 50 == 0 ? ycckSample() : all[life / 2 % all.size()]);
+      ASSERT_NE(firstFreeSlot(), freeSlot);
+    }
     platform::unloadModule(module);
     ASSERT_EQ(firstFreeSlot(), freeSlot) << "life " << life;
   }
+  constexpr ptrdiff_t SMALLEST_BLOCK = 4 * sizeof(void*);
+  const auto grown = static_cast<ptrdiff_t>(heapInUse() - heapAtHalf);
+  EXPECT_LT(grown, SMALLEST_BLOCK * ptrdiff_t{LIVES / 2}) << "bytes of heap that " << LIVES / 2 << " lives left behind";
 }
 
 }  // namespace

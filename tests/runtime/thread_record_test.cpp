@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/threads.h"
 #include "runtime/mem_stream.h"
 #include "runtime/thread_values.h"
 #include "support/memory_files.h"
@@ -46,6 +47,28 @@ TEST(ThreadRecord, WithoutMemoryEverythingFailsAndNothingIsShared) {
     thrShutdown();
     EXPECT_EQ(ledger.live, 0);
   }
+  platform::activeLedger = nullptr;
+}
+
+// A thread that first calls from the C library's last round of thread-specific destructors makes a record whose slot
+// destructor is never called: the library drops the slot's value as the thread ends. Here the slot loses its value in
+// the same way, and the thread's next call stands for a later thread that gets the same id.
+TEST(ThreadRecord, ALaterThreadOfTheSameIdFreesTheRecordThatAnEndedOneLeft) {
+  thrShutdown();  // so that the ledger sees every record
+  platform::Ledger ledger;
+  platform::activeLedger = &ledger;
+  const platform::ThreadSlot slot = platform::createThreadSlot(nullptr);
+  platform::deleteThreadSlot(slot);  // both systems hand out the lowest slot that is free, as the first record will
+  ThreadIoRecord* left = thrOwnRecord();
+  ASSERT_TRUE(left);
+  ASSERT_EQ(platform::threadSlotValue(slot), left);
+  ASSERT_TRUE(platform::setThreadSlotValue(slot, nullptr));
+
+  ThreadIoRecord* later = thrOwnRecord();
+  ASSERT_TRUE(later);
+  EXPECT_EQ(thrFindRecord(), later);
+  thrShutdown();
+  EXPECT_EQ(ledger.live, 0) << "resources leaked";
   platform::activeLedger = nullptr;
 }
 

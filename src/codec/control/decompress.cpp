@@ -178,11 +178,14 @@ Status decodeStrip(CodecContext& ctx, RowPointers rows, Strip& strip) {
 
 }  // namespace
 
+// The first two bytes choose. The magics are cut by their pointers: substr may throw, and would bring the C++ runtime
+// into a module built without optimisation.
 FileKind cdcDetectKind(Bytes start) {
+  constexpr size_t CHOOSING_BYTES = 2;
   const ByteReader signature(start);
   if (signature.startsWith("II") || signature.startsWith("MM")) return KIND_TIFF_JPEG;
-  const bool proprietary =
-      signature.startsWith(KELM_MAGIC.substr(0, 2)) || signature.startsWith(KELM_EXTENDED_MAGIC.substr(0, 2));
+  const bool proprietary = signature.startsWith({KELM_MAGIC.data(), CHOOSING_BYTES}) ||
+                           signature.startsWith({KELM_EXTENDED_MAGIC.data(), CHOOSING_BYTES});
   return proprietary ? KIND_KELM : KIND_JPEG;
 }
 

@@ -119,6 +119,26 @@ class Overwritten {
   size_t count_ = 0;
 };
 
+// Puts the old bytes back at the end of the scope unless the change was done: also when the host's callback ends the
+// thread midway and the unwinding passes here. Putting back calls the host, which may end the thread once more, so the
+// destructor lets that through. It owns nothing, so that it needs no cleanup of its own while the unwinding runs it.
+class PutBackUnlessDone {
+ public:
+  PutBackUnlessDone(const Overwritten& old, const TiffFile& file) : old_(old), file_(file) {}
+  PutBackUnlessDone(const PutBackUnlessDone&) = delete;
+  PutBackUnlessDone& operator=(const PutBackUnlessDone&) = delete;
+  ~PutBackUnlessDone() noexcept(false) {
+    if (!done_) old_.putBack(file_);
+  }
+
+  void done() { done_ = true; }
+
+ private:
+  const Overwritten& old_;
+  const TiffFile& file_;
+  bool done_ = false;
+};
+
 Status writeChange(TiffFile& file, const DirectoryEdit& edit, IfdBuffer& directory, bool moves) {
   TRY_OK(writeValues(file, edit));
   uint32_t offset = file.ifdOffset;
@@ -136,9 +156,10 @@ Status tifRewriteIfd(TiffFile& file, const DirectoryEdit& edit) {
   Overwritten old;
   TRY_OK(old.keep(file, edit, moves));
 
-  const Status status = writeChange(file, edit, directory, moves);
-  if (status != STATUS_OK) old.putBack(file);
-  return status;
+  PutBackUnlessDone putBack(old, file);
+  TRY_OK(writeChange(file, edit, directory, moves));
+  putBack.done();
+  return STATUS_OK;
 }
 
 Status setTags(TiffFile& file, const TagNode* list) {
