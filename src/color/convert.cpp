@@ -4,6 +4,7 @@
 #include "color/converter_record.h"
 #include "color/custom_yuv.h"
 #include "color/grid_table.h"
+#include "color/icc_context.h"
 #include "color/subtractive.h"
 #include "color/ycck.h"
 
@@ -91,7 +92,9 @@ Status runFormula(const ColorConverter& converter, Pair pair, const RowBatch& ro
   return runPlainFormula(pair, rows);
 }
 
+// Once for the whole batch, which a YCCK conversion hands to Little CMS a piece of a row at a time.
 Status runTransform(const IccTransform& transform, Pair pair, const RowBatch& rows) {
+  const IccCall call;
   if (pair.src == CS_YCCK) return clrYcckToRgb(rows, transform);
   if (pair.dst == CS_YCCK) return clrRgbToYcck(rows, transform);
   return iccConvert(transform, rows);

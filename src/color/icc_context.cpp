@@ -23,14 +23,16 @@ cmsPluginMutex noLocks() {
           .UnlockMutexPtr = [](cmsContext, void*) {}};
 }
 
-// The library keeps its contexts in a list under a mutex of its own, which a child of fork() must find free. Taking
-// this lock around every change of the list makes sure that no thread of the module holds that mutex at a fork.
-constinit SpinLock contextListLock;
+constinit SharedSpinLock iccCalls;
 
-[[maybe_unused]] const bool contextListLockForks =
-    platform::holdAcrossFork<contextListLock>(platform::LockRank::ICC_CONTEXTS);
+[[maybe_unused]] const bool iccCallsFork = platform::holdAcrossFork(
+    platform::LockRank::ICC_CALLS, [] { iccCalls.lock(); }, [] { iccCalls.unlock(); });
 
 }  // namespace
+
+IccCall::IccCall() { iccCalls.lockShared(); }
+
+IccCall::~IccCall() { iccCalls.unlockShared(); }
 
 void IccContext::Block::linkAfter(Block& other) {
   next = other.next;
@@ -45,7 +47,7 @@ void IccContext::Block::unlink() const {
 
 IccContext::~IccContext() {
   if (context_) {
-    const LockGuard guard(contextListLock);
+    const IccCall call;
     cmsDeleteContext(context_);
   }
   while (blocks_.next != &blocks_) release(nullptr, blocks_.next + 1);
@@ -57,10 +59,7 @@ bool IccContext::open() {
                                 .MallocPtr = allocate,
                                 .FreePtr = release,
                                 .ReallocPtr = reallocate};
-  if (!context_) {
-    const LockGuard guard(contextListLock);
-    context_ = cmsCreateContext(&memory, this);
-  }
+  if (!context_) context_ = cmsCreateContext(&memory, this);
   return context_ && !exhausted_;
 }
 

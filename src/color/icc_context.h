@@ -8,7 +8,21 @@
 
 #include <csetjmp>
 
+#include "platform/spin_lock.h"
+
 namespace zokap {
+
+// Every call of the module's into Little CMS is made while one of these lives. The library takes locks of its own that
+// the module cannot reach, one of them in nearly every call, and the C library's time-zone lock where a profile is
+// made. A child of fork() would wait for ever on one that a thread of the parent held, so a fork waits until no thread
+// is inside a call, while the calls themselves run side by side.
+class [[nodiscard]] IccCall {
+ public:
+  IccCall();
+  ~IccCall();
+  IccCall(const IccCall&) = delete;
+  IccCall& operator=(const IccCall&) = delete;
+};
 
 class IccContext {
  public:
@@ -21,6 +35,7 @@ class IccContext {
   // hold nothing with a destructor, and nothing that it made may be used.
   template <class Work>
   [[nodiscard]] bool run(const Work& work) {
+    const IccCall call;  // taken before the jump's target, so that a jump leaves it held as it was
     if (!open()) return false;
     std::jmp_buf escape;
     escape_ = &escape;

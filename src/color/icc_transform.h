@@ -15,7 +15,9 @@ struct IccTransform {
   cmsHTRANSFORM handle = nullptr;
 
   ~IccTransform() {
-    if (handle) cmsDeleteTransform(handle);
+    if (!handle) return;
+    const IccCall call;
+    cmsDeleteTransform(handle);
   }
 };
 
@@ -24,7 +26,7 @@ struct IccTransform {
 Status iccSetupBuiltin(IccTransform& transform, ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions& options);
 Status iccSetupFiles(IccTransform& transform, ColorSpace srcSpace, ColorSpace dstSpace, const ColorOptions& options);
 
-// After a set-up that succeeded. It allocates nothing and takes no lock.
+// After a set-up that succeeded, inside an IccCall. It allocates nothing and takes no lock.
 Status iccConvert(const IccTransform& transform, const RowBatch& rows);
 
 }  // namespace zokap

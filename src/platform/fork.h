@@ -1,6 +1,8 @@
 // The module in a child of fork(), which has only the thread that forked. A lock that another thread held at that
 // moment would never be released there, so every lock of the module is listed here: the forking thread takes them all
-// in the order of their ranks before the fork, and releases them in parent and child after it. Windows has no fork.
+// in the order of their ranks before the fork, and releases them in parent and child after it. A thread that waits for
+// one of them meanwhile must not hold what another fork handler waits for, so a host's handler that takes a lock held
+// across calls into the module has to run first, registered after the module was loaded. Windows has no fork.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ enum class LockRank : uint8_t {
   STRIP_MODULES,
   THREAD_RECORDS,
   THREAD_VALUES,
-  ICC_CONTEXTS,
+  ICC_CALLS,
   CONVERTERS,
   WINDOWS,
   COUNT

@@ -2,6 +2,8 @@
 // system does not always say whether the process is ending: on Linux, not when the module was first used before main.
 #pragma once
 
+#include "platform/threads.h"
+
 namespace zokap {
 
 // Marks the calling thread as inside the module while it lives. The exports hold one. A thread that comes in while the
@@ -12,6 +14,10 @@ class [[nodiscard]] ModuleCall {
   ~ModuleCall();
   ModuleCall(const ModuleCall&) = delete;
   ModuleCall& operator=(const ModuleCall&) = delete;
+
+ private:
+  // Where the call is in the thread's own count; none when the count had no memory.
+  platform::ThreadSlot slot_ = platform::NO_THREAD_SLOT;
 };
 
 // Marks the calling thread as ending inside the module, where its thread slot or DllMain brought it. An ending never

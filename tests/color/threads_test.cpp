@@ -1,5 +1,12 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <latch>
 #include <thread>
 
+#include "color/icc_context.h"
 #include "color/support.h"
 
 namespace zokap::test {
@@ -32,6 +39,30 @@ TEST(Threads, CreateShareAndFreeConvertersEachWithItsOwnWhite) {
       }
     });
   }
+}
+
+// Little CMS takes locks of its own, which a child of fork() must find free. So a fork waits for a call that is inside
+// the library to leave it: the child sees what the call did to the last.
+TEST(Fork, WaitsForTheCallsInsideLittleCmsToLeave) {
+  std::atomic<bool> left = false;
+  std::latch inside(1);
+  std::latch forked(1);
+  std::jthread caller([&] {
+    {
+      const IccCall call;
+      inside.count_down();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // long past the fork, were it not held back
+      left = true;
+    }
+    forked.wait();  // so that the child finds no thread that ended unjoined, which the thread sanitizer reports
+  });
+  inside.wait();
+  const pid_t child = fork();
+  if (child == 0) _exit(left ? 0 : 1);
+  forked.count_down();
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <latch>
+#include <optional>
 #include <thread>
 
 #include "platform/hot_key_window.h"
 #include "runtime/hot_key.h"
 #include "runtime/io.h"
+#include "runtime/module_calls.h"
 #include "runtime/thread_record.h"
 #include "support/memory_files.h"
 #include "support/resources.h"
@@ -121,6 +123,32 @@ TEST(ThreadRecord, InAChildOfForkOnlyTheForkingThreadHasOne) {
   other.join();
   EXPECT_EQ(ledger.live, 0);
   platform::activeLedger = nullptr;
+}
+
+// The forking thread may fork from a callback, inside the module, while other threads are inside too. In the child only
+// its own calls may keep the module from being released, or unloading it there would leave its slot behind.
+TEST(ThreadRecord, InAChildOfForkOnlyTheForkingThreadsCallsAreInside) {
+  std::latch inside(1);
+  std::latch forked(1);
+  std::jthread other([&] {
+    const ModuleCall call;
+    inside.count_down();
+    forked.wait();
+  });
+  inside.wait();
+  std::optional<ModuleCall> call(std::in_place);
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr auto RELEASE = [] {};
+    if (modReleaseWhenIdle(RELEASE)) _exit(1);  // released under the forking thread's own call
+    call.reset();
+    _exit(modReleaseWhenIdle(RELEASE) ? 0 : 2);
+  }
+  call.reset();
+  forked.count_down();
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <link.h>
+#include <sys/auxv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,20 @@ namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-// The first object that the loader lists is the executable.
-dl_phdr_info executable() {
-  dl_phdr_info first{};
-  dl_iterate_phdr(
-      [](dl_phdr_info* object, size_t /*size*/, void* result) {
-        *static_cast<dl_phdr_info*>(result) = {object->dlpi_addr, object->dlpi_name, object->dlpi_phdr,
-                                               object->dlpi_phnum};
-        return 1;
-      },
-      &first);
-  return first;
+struct ProgramHeaders {
+  ElfW(Addr) loadAddress = 0;
+  std::span<const ElfW(Phdr)> segments;
+};
+
+// The executable's program headers, as the kernel handed them to the process. Asking the loader instead would take its
+// lock, which a child of fork() may find held by a thread that is not there. The segment that holds the table tells
+// where the executable was put; one without it is never moved.
+ProgramHeaders executable() {
+  const auto* table = reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));  // NOLINT(performance-no-int-to-ptr)
+  const std::span segments(table, table ? getauxval(AT_PHNUM) : 0);
+  const auto self = std::ranges::find(segments, PT_PHDR, &ElfW(Phdr)::p_type);
+  const ElfW(Addr) loadAddress = self != segments.end() ? reinterpret_cast<ElfW(Addr)>(table) - self->p_vaddr : 0;
+  return {loadAddress, segments};
 }
 
 // A note is a header, the owner's name and the data; the data and the next note start at multiples of `alignment`.
@@ -45,10 +49,10 @@ Bytes findNote(Bytes notes, size_t alignment, std::string_view owner, uint16_t i
 }  // namespace
 
 std::span<const uint8_t> findHostResource(const char* type, uint16_t id) {
-  const dl_phdr_info host = executable();
-  for (const auto& segment : std::span(host.dlpi_phdr, host.dlpi_phnum)) {
+  const ProgramHeaders host = executable();
+  for (const auto& segment : host.segments) {
     if (segment.p_type != PT_NOTE) continue;
-    const Bytes notes(reinterpret_cast<const uint8_t*>(host.dlpi_addr + segment.p_vaddr), segment.p_memsz);
+    const Bytes notes(reinterpret_cast<const uint8_t*>(host.loadAddress + segment.p_vaddr), segment.p_memsz);
     const Bytes found = findNote(notes, std::max<size_t>(segment.p_align, alignof(ElfW(Nhdr))), type, id);
     if (!found.empty()) return found;
   }
