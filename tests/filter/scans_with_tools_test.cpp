@@ -137,9 +137,25 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
   EXPECT_EQ(loadPicture(savedWithRestarts(picture, QF_LOSSLESS, 0, 50)), picture);
 }
 
+// What the tool makes of a damaged lossless file. It may warn, and its status then says nothing.
+Picture jpegDespiteWarnings(const Blob& file) {
+  const TempDir folder;
+  writeFile(folder / "in", file);
+  (void)folder.run("jpeg -c in out");
+  return fromPnm(readFile(folder / "out"));
+}
+
+// The place of a byte that can be inserted before, which splits no pair of a stuffed 0xFF.
+size_t between(const Blob& file, size_t from, size_t to) {
+  size_t place = (from + to) / 2;
+  while (file[place - 1] == 0xFF) ++place;
+  return place;
+}
+
 // Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
 // djpeg loses, and never more than the two intervals around it. Bytes written twice may hold eight markers or more,
-// which their numbers cannot tell apart: they cost at most a row more than in djpeg.
+// which their numbers cannot tell apart: they cost at most a row more than in djpeg. Lossless files are weighed
+// against the other tool, by rows of pixels.
 TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   Blob stray(40);
   std::iota(stray.begin(), stray.end(), 1);
@@ -147,6 +163,7 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
     const char* name;
     std::function<Blob(const Blob& file, size_t start, size_t marker)> damage;
     bool local = true;
+    bool lossless = true;  // applies to lossless files too
   } damages[] = {
       {"a lost marker", [](const Blob& file, size_t, size_t marker) { return erased(file, marker, marker + 2); }},
       {"a repeated marker",
@@ -177,34 +194,55 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
          return inserted(file, marker + 22, Blob(file.begin() + marker - 18, file.begin() + marker + 22));
        },
        false},
+      // Lossless data has no 1-bits to pass over between its units: they are read as differences.
       {"1-bits that begin no code inside an interval",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, (start + marker) / 2, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00});
-       }},
+       },
+       true, false},
       {"an interval repeated with its marker",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, marker + 2, Blob(file.begin() + start, file.begin() + marker + 2));
+       }},
+      {"a code of no segment inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, between(file, start, marker), {0xFF, 0x7F});
+       }},
+      {"fill bytes before a code of no segment",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, between(file, start, marker), {0xFF, 0xFF, 0xFF, 0x05});
        }},
   };
   const struct {
     const char* coding;
     size_t scan;
+    int rowHeight = 16;
+    int mostRows = 2;  // that two intervals can reach
   } codings[] = {{"cjpeg -sample 2x2 -restart 1B", 0},
                  {"cjpeg -sample 2x2 -restart 1", 0},
+                 {"cjpeg -grayscale -restart 1", 0, 8},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 0},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 1},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 6},
-                 {"cjpeg -sample 2x2 -progressive -restart 1B", 9}};
-  for (const auto& [coding, scan] : codings) {
-    const Blob file = through(coding + std::string(" in > out"), photograph());
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 9},
+                 {"jpeg -p -c -h -z 197", 0, 1},
+                 {"jpeg -p -c -h -z 591", 0, 1, 6}};
+  for (const auto& [coding, scan, rowHeight, mostRows] : codings) {
+    const bool lossless = rowHeight == 1;
+    const Blob file = lossless ? through(coding + std::string(" in out"), photograph())
+                               : through(coding + std::string(" in > out"), photograph());
+    const auto theirDecoding = lossless ? jpegDespiteWarnings : djpegDespiteWarnings;
     const std::vector<size_t> markers = restartMarkers(file, scan);
     const size_t middle = markers.size() / 2;
-    const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
-    for (const auto& [name, damage, local] : damages) {
+    const Picture ours = loadPicture(file), theirs = theirDecoding(file);
+    for (const auto& [name, damage, local, inLossless] : damages) {
+      if (lossless && !inLossless) continue;
       SCOPED_TRACE(testing::Message() << coding << ", scan " << scan << ": " << name);
       const Blob damaged = damage(file, markers[middle - 1] + 2, markers[middle]);
-      const int theirRows = rowsUnlike(djpegDespiteWarnings(damaged), theirs, 16);
-      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), local ? std::min(theirRows, 2) : theirRows + 1);
+      const int theirRows = rowsUnlike(theirDecoding(damaged), theirs, rowHeight);
+      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, rowHeight),
+                local ? std::min(theirRows, mostRows) : theirRows + 1)
+          << "against " << theirRows;
     }
   }
 }

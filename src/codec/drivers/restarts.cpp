@@ -109,6 +109,13 @@ Status mkrReadInScan(CodecContext& ctx) {
     if (inScan && decoder.interval.restartIndex > 0 && isRestartMarker(reader.marker())) return STATUS_CONTINUE;
     int marker = 0;
     TRY(reader.passMarker(marker));
+    if (inScan && isReservedMarker(marker)) {
+      // No segment has such a code (T.81 Table B.1), so it is damage, as a stray restart marker is: the data behind it
+      // is dropped up to the next marker.
+      reader.entStartReader(ctx.input);
+      reader.dropToMarker();
+      continue;
+    }
     if (isRestartMarker(marker)) {
       if (!inScan || placeInterval(decoder.interval, marker)) {
         cdcBeginInterval(ctx);
