@@ -152,6 +152,11 @@ size_t between(const Blob& file, size_t from, size_t to) {
   return place;
 }
 
+Blob renumbered(Blob file, size_t marker, int ahead) {
+  file[marker + 1] = static_cast<uint8_t>(MKR_RST0 + (file[marker + 1] - MKR_RST0 + ahead) % 8);
+  return file;
+}
+
 // Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
 // djpeg loses, and never more than the two intervals around it. Bytes written twice may hold eight markers or more,
 // which their numbers cannot tell apart: they cost at most a row more than in djpeg. Lossless files are weighed
@@ -211,6 +216,16 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
       {"fill bytes before a code of no segment",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, between(file, start, marker), {0xFF, 0xFF, 0xFF, 0x05});
+       }},
+      {"a marker 3 ahead", [](const Blob& file, size_t, size_t marker) { return renumbered(file, marker, 3); }},
+      {"a marker 5 ahead", [](const Blob& file, size_t, size_t marker) { return renumbered(file, marker, 5); }},
+      {"the markers from this one on 4 ahead",
+       [](const Blob& file, size_t, size_t marker) {
+         Blob damaged = file;
+         for (size_t place = marker; place + 1 < file.size(); ++place) {
+           if (file[place] == 0xFF && isRestartMarker(file[place + 1])) damaged = renumbered(damaged, place, 4);
+         }
+         return damaged;
        }},
   };
   const struct {

@@ -9,10 +9,11 @@ namespace {
 
 constexpr int RESTART_MARKERS = MKR_RST7 - MKR_RST0 + 1;
 
-// T.81 numbers the restart markers so that the data behind one finds its interval even where markers are lost. That
-// interval is the nearest to the due one that has the marker's number: up to this many ahead, or up to
-// RESTART_MARKERS - 1 - MOST_AHEAD behind.
-constexpr int MOST_AHEAD = RESTART_MARKERS / 2 - 1;
+// T.81 numbers the restart markers so that the data behind one finds its interval even where markers are lost. A
+// number up to this many ahead of the due one says that the intervals between have been lost, and one up to this many
+// behind that the marker is stray. Any other number is too far from the due one to tell more than a wrong number
+// does, and the marker is taken for the due one.
+constexpr int MOST_AWAY = 2;
 
 bool endsImage(int marker) { return marker == MKR_EOI || marker == BitReader::NO_MARKER; }
 
@@ -21,6 +22,11 @@ bool endsImage(int marker) { return marker == MKR_EOI || marker == BitReader::NO
 bool beginsScanHeader(int marker) { return marker == MKR_SOS || marker == MKR_SOI || isFrameMarker(marker); }
 
 int restartMarker(int number) { return MKR_RST0 + (number + RESTART_MARKERS) % RESTART_MARKERS; }
+
+// How many places a restart marker's number lies ahead of the one due at the end of the interval just done, 0 to 7.
+int placesAhead(const RestartInterval& interval, int marker) {
+  return (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
+}
 
 // Within an interval, a marker of another kind is due once the data has run out. Behind a fresh interval, whatever
 // marker follows at once. At the end of an interval, one that the reader has met, as only padding or fill bytes stand
@@ -59,16 +65,17 @@ void passLostMarker(Decoder& decoder) {
   decoder.interval.guessed = true;
 }
 
-// Answers false for a marker whose number has passed. It is stray, as those are that a faulty copy leaves inside an
-// interval or that come with an interval written twice, and the data behind it is dropped up to the next marker: taking
-// that data for the interval that is due would move every later one by a place. A number ahead means that the
-// intervals before the one it gives have been lost.
+// Answers false for a marker whose number has just passed. It is stray, as those are that a faulty copy leaves inside
+// an interval or that come with an interval written twice, and the data behind it is dropped up to the next marker:
+// taking that data for the interval that is due would move every later one by a place. A number just ahead means that
+// the intervals before the one it gives have been lost. A number further away, as where the intervals of two codings
+// of a picture have been spliced, is only wrong, and the data goes where the marker is due.
 bool placeInterval(RestartInterval& interval, int marker) {
   interval.markersSeen = true;
   if (interval.restartSpan == 0) return true;
-  const int ahead = (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
-  if (ahead > MOST_AHEAD) return false;
-  interval.missing = ahead;
+  const int ahead = placesAhead(interval, marker);
+  if (ahead >= RESTART_MARKERS - MOST_AWAY) return false;
+  interval.missing = ahead <= MOST_AWAY ? ahead : 0;
   interval.guessed = ahead > 0;
   return true;
 }
