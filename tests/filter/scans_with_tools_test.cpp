@@ -240,6 +240,8 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 1},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 6},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 9},
+                 {"cjpeg -sample 2x2 -progressive -restart 3", 5, 16, 4},
+                 {"cjpeg -sample 2x2 -progressive -restart 3", 9, 16, 4},
                  {"jpeg -p -c -h -z 197", 0, 1},
                  {"jpeg -p -c -h -z 591", 0, 1, 6}};
   for (const auto& [coding, scan, rowHeight, mostRows] : codings) {

@@ -57,6 +57,16 @@ bool markerIsMissing(const CodecContext& ctx) {
   return interval.markersSeen || isRestartMarker(decoder.scan.reader.marker());
 }
 
+// Whether the data left behind an interval may be the next one's, whose marker has been lost. Not when the marker in
+// sight is a restart marker that does not end a later interval: the data is then stray, as the rest of an interval
+// written twice is, or bytes that a faulty copy has left before the marker.
+bool mayFollowLostMarker(Decoder& decoder) {
+  BitReader& reader = decoder.scan.reader;
+  if (!reader.lookForMarker() || !isRestartMarker(reader.marker())) return true;
+  const int ahead = placesAhead(decoder.interval, reader.marker());
+  return ahead > 0 && ahead <= MOST_AWAY;
+}
+
 // Takes the data for that of the next interval, which begins with the next byte and with the predictors reset.
 void passLostMarker(Decoder& decoder) {
   decoder.scan.reader.alignToByte();
@@ -159,7 +169,7 @@ Status cdcHandleRestart(CodecContext& ctx) {
   if (interval.missing > 0) return STATUS_CONTINUE;
   TRY(readDueMarkers(ctx));
   if (!markerIsMissing(ctx)) return STATUS_CONTINUE;
-  if (!interval.guessed) {
+  if (!interval.guessed && mayFollowLostMarker(decoder)) {
     passLostMarker(decoder);
     return STATUS_CONTINUE;
   }
