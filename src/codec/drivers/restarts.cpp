@@ -28,17 +28,20 @@ int placesAhead(const RestartInterval& interval, int marker) {
   return (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
 }
 
-// Within an interval, a marker of another kind is due once the data has run out. Behind a fresh interval, whatever
-// marker follows at once. At the end of an interval, one that the reader has met, as only padding or fill bytes stand
-// before it (T.81 B.1.1.2); or else the restart marker that is due, behind bytes that its number shows to be stray.
+// Within an interval, a marker of another kind is due once the data has run out, also where the data has run out at
+// its start: a restart marker waits for the end of the interval, as mkrReadInScan() lets it, so that each marker that
+// is due is read. Behind a fresh interval, whatever marker follows at once. At the end of an interval, one that the
+// reader has met, as only padding or fill bytes stand before it (T.81 B.1.1.2); or else the restart marker that is
+// due, behind bytes that its number shows to be stray.
 bool markerIsDue(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
   const int bitsValid = reader.bitsValid();
   if (bitsValid >= 8 * BitReader::LOOKAHEAD) return false;
 
   const RestartInterval& interval = decoder.interval;
-  if (interval.restartSpan == 0 || interval.fresh) return cdcHasRunOut(decoder);
+  if (interval.restartSpan == 0) return cdcHasRunOut(decoder);
   if (interval.restartIndex > 0) return !isRestartMarker(reader.marker()) && cdcHasRunOut(decoder);
+  if (interval.fresh) return cdcHasRunOut(decoder);
   const bool met = bitsValid < 8 || (decoder.onesArePadding && reader.onlyOnesLeft());
   return met || reader.marker() == restartMarker(interval.ending - 1);
 }
