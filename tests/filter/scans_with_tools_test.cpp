@@ -3,7 +3,10 @@
 
 #include <bit>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <optional>
+#include <random>
 
 #include "codec/control/save_params.h"
 #include "codec/drivers/scan.h"
@@ -137,9 +140,30 @@ TEST(ScansWithTools, OurRestartMarkersChangeNoPixel) {
   EXPECT_EQ(loadPicture(savedWithRestarts(picture, QF_LOSSLESS, 0, 50)), picture);
 }
 
+// What the tool makes of a damaged lossless file. It may warn, and its status then says nothing.
+Picture jpegDespiteWarnings(const Blob& file) {
+  const TempDir folder;
+  writeFile(folder / "in", file);
+  (void)folder.run("jpeg -c in out");
+  return fromPnm(readFile(folder / "out"));
+}
+
+// The place of a byte that can be inserted before, which splits no pair of a stuffed 0xFF.
+size_t between(const Blob& file, size_t from, size_t to) {
+  size_t place = (from + to) / 2;
+  while (file[place - 1] == 0xFF) ++place;
+  return place;
+}
+
+Blob renumbered(Blob file, size_t marker, int ahead) {
+  file[marker + 1] = static_cast<uint8_t>(MKR_RST0 + (file[marker + 1] - MKR_RST0 + ahead) % 8);
+  return file;
+}
+
 // Damage to the marker halfway through a scan, or to the interval that it ends, costs no more rows of MCUs than
 // djpeg loses, and never more than the two intervals around it. Bytes written twice may hold eight markers or more,
-// which their numbers cannot tell apart: they cost at most a row more than in djpeg.
+// which their numbers cannot tell apart: they cost at most a row more than in djpeg. Lossless files are weighed
+// against the other tool, by rows of pixels.
 TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
   Blob stray(40);
   std::iota(stray.begin(), stray.end(), 1);
@@ -147,6 +171,7 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
     const char* name;
     std::function<Blob(const Blob& file, size_t start, size_t marker)> damage;
     bool local = true;
+    bool lossless = true;  // applies to lossless files too
   } damages[] = {
       {"a lost marker", [](const Blob& file, size_t, size_t marker) { return erased(file, marker, marker + 2); }},
       {"a repeated marker",
@@ -177,34 +202,67 @@ TEST(ScansWithTools, DamagedRestartMarkersHarmOnlyTheIntervalsAroundThem) {
          return inserted(file, marker + 22, Blob(file.begin() + marker - 18, file.begin() + marker + 22));
        },
        false},
+      // Lossless data has no 1-bits to pass over between its units: they are read as differences.
       {"1-bits that begin no code inside an interval",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, (start + marker) / 2, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00});
-       }},
+       },
+       true, false},
       {"an interval repeated with its marker",
        [](const Blob& file, size_t start, size_t marker) {
          return inserted(file, marker + 2, Blob(file.begin() + start, file.begin() + marker + 2));
+       }},
+      {"a code of no segment inside an interval",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, between(file, start, marker), {0xFF, 0x7F});
+       }},
+      {"fill bytes before a code of no segment",
+       [](const Blob& file, size_t start, size_t marker) {
+         return inserted(file, between(file, start, marker), {0xFF, 0xFF, 0xFF, 0x05});
+       }},
+      {"a marker 3 ahead", [](const Blob& file, size_t, size_t marker) { return renumbered(file, marker, 3); }},
+      {"a marker 5 ahead", [](const Blob& file, size_t, size_t marker) { return renumbered(file, marker, 5); }},
+      {"the markers from this one on 4 ahead",
+       [](const Blob& file, size_t, size_t marker) {
+         Blob damaged = file;
+         for (size_t place = marker; place + 1 < file.size(); ++place) {
+           if (file[place] == 0xFF && isRestartMarker(file[place + 1])) damaged = renumbered(damaged, place, 4);
+         }
+         return damaged;
        }},
   };
   const struct {
     const char* coding;
     size_t scan;
+    int rowHeight = 16;
+    int mostRows = 2;  // that two intervals can reach
   } codings[] = {{"cjpeg -sample 2x2 -restart 1B", 0},
                  {"cjpeg -sample 2x2 -restart 1", 0},
+                 {"cjpeg -grayscale -restart 1", 0, 8},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 0},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 1},
                  {"cjpeg -sample 2x2 -progressive -restart 1B", 6},
-                 {"cjpeg -sample 2x2 -progressive -restart 1B", 9}};
-  for (const auto& [coding, scan] : codings) {
-    const Blob file = through(coding + std::string(" in > out"), photograph());
+                 {"cjpeg -sample 2x2 -progressive -restart 1B", 9},
+                 {"cjpeg -sample 2x2 -progressive -restart 3", 5, 16, 4},
+                 {"cjpeg -sample 2x2 -progressive -restart 3", 9, 16, 4},
+                 {"jpeg -p -c -h -z 197", 0, 1},
+                 {"jpeg -p -c -h -z 591", 0, 1, 6}};
+  for (const auto& [coding, scan, rowHeight, mostRows] : codings) {
+    const bool lossless = rowHeight == 1;
+    const Blob file = lossless ? through(coding + std::string(" in out"), photograph())
+                               : through(coding + std::string(" in > out"), photograph());
+    const auto theirDecoding = lossless ? jpegDespiteWarnings : djpegDespiteWarnings;
     const std::vector<size_t> markers = restartMarkers(file, scan);
     const size_t middle = markers.size() / 2;
-    const Picture ours = loadPicture(file), theirs = djpegDespiteWarnings(file);
-    for (const auto& [name, damage, local] : damages) {
+    const Picture ours = loadPicture(file), theirs = theirDecoding(file);
+    for (const auto& [name, damage, local, inLossless] : damages) {
+      if (lossless && !inLossless) continue;
       SCOPED_TRACE(testing::Message() << coding << ", scan " << scan << ": " << name);
       const Blob damaged = damage(file, markers[middle - 1] + 2, markers[middle]);
-      const int theirRows = rowsUnlike(djpegDespiteWarnings(damaged), theirs, 16);
-      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, 16), local ? std::min(theirRows, 2) : theirRows + 1);
+      const int theirRows = rowsUnlike(theirDecoding(damaged), theirs, rowHeight);
+      EXPECT_LE(rowsUnlike(loadPicture(damaged), ours, rowHeight),
+                local ? std::min(theirRows, mostRows) : theirRows + 1)
+          << "against " << theirRows;
     }
   }
 }
@@ -519,6 +577,242 @@ TEST(ScansWithTools, LosslessIntervalsThatEndInsideARowAreReadAsTheyWereWritten)
       }
     }
   }
+}
+
+// ---- A campaign of random damage, to be run by hand: --gtest_also_run_disabled_tests --gtest_filter=*Campaign*
+//
+// Each damage lands in the entropy-coded data of one scan of a file that the tools made. The rows of MCUs that it costs
+// us are weighed against those that it costs the tool, each against its own decode of the sound file. The test prints
+// the distribution of the difference and every case that costs us more than a row beyond the tool's. DAMAGES_PER_KIND
+// sets how many damages of each kind each file gets (8), and DAMAGES_KEPT_IN names a folder for those cases and their
+// sound files.
+namespace campaign {
+
+using Random = std::mt19937;
+
+int below(Random& random, size_t n) { return static_cast<int>(random() % std::max<size_t>(n, 1)); }
+
+// Where the entropy-coded data of a scan lies, and its restart markers.
+struct ScanData {
+  size_t begin = 0, end = 0;
+  std::vector<size_t> markers;
+};
+
+ScanData scanData(const Blob& file, size_t scan) {
+  const size_t header = markerPlaces(file, MKR_SOS)[scan];
+  ScanData data{header + 2 + (file[header + 2] << 8 | file[header + 3]), file.size() - 2, restartMarkers(file, scan)};
+  for (size_t at = data.begin; at + 1 < file.size(); ++at) {
+    if (file[at] == 0xFF && file[at + 1] >= MKR_SOF0 && !isRestartMarker(file[at + 1]) && file[at + 1] != 0xFF) {
+      data.end = at;
+      break;
+    }
+  }
+  return data;
+}
+
+// A place inside the data that splits no pair of a stuffed 0xFF.
+size_t placeIn(const Blob& file, const ScanData& data, Random& random) {
+  size_t at = data.begin + below(random, data.end - data.begin);
+  while (at > data.begin && file[at - 1] == 0xFF) ++at;
+  return std::min(at, data.end);
+}
+
+using Damage = std::function<Blob(const Blob& file, const ScanData& data, Random& random)>;
+
+// Begins with a restart marker's interval: from the byte behind the marker before it, or from the scan's start.
+size_t intervalStart(const ScanData& data, size_t index) {
+  return index == 0 ? data.begin : data.markers[index - 1] + 2;
+}
+
+const std::vector<std::pair<const char*, Damage>>& damages() {
+  static const std::vector<std::pair<const char*, Damage>> DAMAGES{
+      {"a bit flipped",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         Blob damaged = file;
+         damaged[placeIn(file, data, random)] ^= static_cast<uint8_t>(1 << below(random, 8));
+         return damaged;
+       }},
+      {"a byte inserted",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         return inserted(file, placeIn(file, data, random), {static_cast<uint8_t>(random())});
+       }},
+      {"a byte deleted",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         const size_t at = placeIn(file, data, random);
+         return erased(file, at, at + 1);
+       }},
+      {"a stuffing byte lost",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         std::vector<size_t> pairs;
+         for (size_t at = data.begin; at + 1 < data.end; ++at) {
+           if (file[at] == 0xFF && file[at + 1] == 0) pairs.push_back(at + 1);
+         }
+         if (pairs.empty()) return file;
+         const size_t at = pairs[below(random, pairs.size())];
+         return erased(file, at, at + 1);
+       }},
+      {"fill bytes before a code of no segment",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         Blob bytes(1 + below(random, 4), 0xFF);
+         bytes.push_back(static_cast<uint8_t>(0x02 + below(random, 0xBE)));
+         return inserted(file, placeIn(file, data, random), bytes);
+       }},
+      {"a marker renumbered",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         return renumbered(file, data.markers[below(random, data.markers.size())], 1 + below(random, 7));
+       }},
+      {"markers renumbered from one on",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         Blob damaged = file;
+         const int by = 1 + below(random, 7);
+         for (size_t i = below(random, data.markers.size()); i < data.markers.size(); ++i)
+           damaged = renumbered(damaged, data.markers[i], by);
+         return damaged;
+       }},
+      {"two markers swapped",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.size() < 2) return file;
+         const size_t i = below(random, data.markers.size() - 1);
+         Blob damaged = file;
+         std::swap(damaged[data.markers[i] + 1], damaged[data.markers[i + 1] + 1]);
+         return damaged;
+       }},
+      {"a marker repeated",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         const size_t marker = data.markers[below(random, data.markers.size())];
+         return inserted(file, marker, {0xFF, file[marker + 1]});
+       }},
+      {"a marker lost",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         const size_t marker = data.markers[below(random, data.markers.size())];
+         return erased(file, marker, marker + 2);
+       }},
+      {"an interval lost with its marker",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         const size_t i = below(random, data.markers.size());
+         return erased(file, intervalStart(data, i), data.markers[i] + 2);
+       }},
+      {"an interval repeated with its marker",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         const size_t i = below(random, data.markers.size());
+         const size_t end = data.markers[i] + 2;
+         return inserted(file, end, Blob(file.begin() + intervalStart(data, i), file.begin() + end));
+       }},
+      {"bytes around a marker written twice",
+       [](const Blob& file, const ScanData& data, Random& random) {
+         if (data.markers.empty()) return file;
+         const size_t marker = data.markers[below(random, data.markers.size())];
+         const size_t from = std::max(data.begin, marker - below(random, 48));
+         const size_t to = std::min(data.end, marker + 2 + below(random, 48));
+         return inserted(file, to, Blob(file.begin() + from, file.begin() + to));
+       }},
+  };
+  return DAMAGES;
+}
+
+struct Base {
+  std::string coding;  // cjpeg's options, or jpeg's for a lossless file
+  int rowHeight;       // of an MCU
+  bool lossless = false;
+};
+
+const Blob& picture() {
+  static const Blob PIECE =
+      through("pamcut 640 480 320 256 /usr/share/libjxl-testdata/jxl/flower/flower.pnm > out", {});
+  return PIECE;
+}
+
+std::vector<Base> bases() {
+  std::vector<Base> all;
+  const std::pair<const char*, int> samplings[] = {
+      {"-sample 2x2", 16}, {"-sample 2x1", 8}, {"-sample 4x1", 8}, {"-sample 1x1", 8}, {"-grayscale", 8}};
+  for (const auto& [sampling, height] : samplings) {
+    for (const char* process : {"", " -progressive"}) {
+      for (const char* restarts : {" -restart 1B", " -restart 3B", " -restart 1", " -restart 3"})
+        all.push_back({std::string(sampling) + process + restarts, height});
+    }
+  }
+  for (const char* interval : {"320", "960", "7"}) all.push_back({std::string("-p -c -h -z ") + interval, 1, true});
+  return all;
+}
+
+// What the tool makes of a damaged file, or nothing when it gives up.
+std::optional<Picture> theirs(const Base& base, const Blob& file) {
+  const TempDir folder;
+  writeFile(folder / "in", file);
+  const int status = folder.run(base.lossless ? "jpeg -c in out" : "djpeg -nosmooth in > out").status;
+  const Blob out = readFile(folder / "out");
+  if (out.empty() || (status != 0 && status != 2 && !base.lossless)) return std::nullopt;
+  return fromPnm(out);
+}
+
+}  // namespace campaign
+
+TEST(ScansWithTools, DISABLED_CampaignOfRandomDamageAgainstTheTools) {
+  using namespace campaign;
+  const int perKind = std::getenv("DAMAGES_PER_KIND") ? std::atoi(std::getenv("DAMAGES_PER_KIND")) : 8;
+  std::map<int, int> distribution;
+  std::map<std::string, std::map<int, int>> byKind;
+  int failed = 0, earlyEnds = 0, theyFailed = 0, unchanged = 0, kept = 0;
+  Random random(26);
+  for (const Base& base : bases()) {
+    const Blob file = base.lossless ? through("jpeg " + base.coding + " in out", picture(), "", true)
+                                    : through("cjpeg " + base.coding + " in > out", picture());
+    const Picture ours = loadPicture(file);
+    const std::optional<Picture> clean = theirs(base, file);
+    ASSERT_TRUE(clean);
+    const size_t scans = markerPlaces(file, MKR_SOS).size();
+    for (const auto& [kind, damage] : damages()) {
+      for (int n = 0; n < perKind; ++n) {
+        const size_t scan = below(random, scans);
+        const Blob damaged = damage(file, scanData(file, scan), random);
+        if (damaged == file) {
+          ++unchanged;
+          continue;
+        }
+        const std::optional<Picture> their = theirs(base, damaged);
+        if (!their || their->width != clean->width || their->height != clean->height) {
+          ++theyFailed;
+          continue;
+        }
+        const Loaded loaded = loadFile(damaged);
+        const int theirRows = rowsUnlike(*their, *clean, base.rowHeight);
+        // A load that ends early still delivers its rows, and one that fails loses them all.
+        const int ourRows = loaded.status > 0 && loaded.picture.width == ours.width
+                                ? rowsUnlike(loaded.picture, ours, base.rowHeight)
+                                : (ours.height + base.rowHeight - 1) / base.rowHeight;
+        failed += loaded.status <= 0;
+        earlyEnds += loaded.status == STATUS_OK;
+        ++distribution[ourRows - theirRows];
+        ++byKind[kind][ourRows - theirRows];
+        if (ourRows > theirRows + 1) {
+          std::cout << base.coding << " | scan " << scan << " | " << kind << " #" << n << ": ours " << ourRows
+                    << ", theirs " << theirRows << ", status " << loaded.status << "\n";
+          if (const char* folder = std::getenv("DAMAGES_KEPT_IN")) {
+            writeFile(std::string(folder) + "/" + std::to_string(kept) + ".jpg", damaged);
+            writeFile(std::string(folder) + "/" + std::to_string(kept++) + ".sound.jpg", file);
+          }
+        }
+      }
+    }
+  }
+  const auto print = [](const std::map<int, int>& counts) {
+    for (const auto& [difference, count] : counts) std::cout << " " << difference << ":" << count;
+    std::cout << "\n";
+  };
+  std::cout << "ours - theirs:";
+  print(distribution);
+  for (const auto& [kind, counts] : byKind) {
+    std::cout << kind << ":";
+    print(counts);
+  }
+  std::cout << "failed loads " << failed << ", loads that ended early " << earlyEnds << ", files the tool gave up on "
+            << theyFailed << ", damages that changed nothing " << unchanged << "\n";
 }
 
 }  // namespace

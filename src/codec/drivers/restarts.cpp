@@ -9,10 +9,11 @@ namespace {
 
 constexpr int RESTART_MARKERS = MKR_RST7 - MKR_RST0 + 1;
 
-// T.81 numbers the restart markers so that the data behind one finds its interval even where markers are lost. That
-// interval is the nearest to the due one that has the marker's number: up to this many ahead, or up to
-// RESTART_MARKERS - 1 - MOST_AHEAD behind.
-constexpr int MOST_AHEAD = RESTART_MARKERS / 2 - 1;
+// T.81 numbers the restart markers so that the data behind one finds its interval even where markers are lost. A
+// number up to this many ahead of the due one says that the intervals between have been lost, and one up to this many
+// behind that the marker is stray. Any other number is too far from the due one to tell more than a wrong number
+// does, and the marker is taken for the due one.
+constexpr int MOST_AWAY = 2;
 
 bool endsImage(int marker) { return marker == MKR_EOI || marker == BitReader::NO_MARKER; }
 
@@ -22,17 +23,25 @@ bool beginsScanHeader(int marker) { return marker == MKR_SOS || marker == MKR_SO
 
 int restartMarker(int number) { return MKR_RST0 + (number + RESTART_MARKERS) % RESTART_MARKERS; }
 
-// Within an interval, a marker of another kind is due once the data has run out. Behind a fresh interval, whatever
-// marker follows at once. At the end of an interval, one that the reader has met, as only padding or fill bytes stand
-// before it (T.81 B.1.1.2); or else the restart marker that is due, behind bytes that its number shows to be stray.
+// How many places a restart marker's number lies ahead of the one due at the end of the interval just done, 0 to 7.
+int placesAhead(const RestartInterval& interval, int marker) {
+  return (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
+}
+
+// Within an interval, a marker of another kind is due once the data has run out, also where the data has run out at
+// its start: a restart marker waits for the end of the interval, as mkrReadInScan() lets it, so that each marker that
+// is due is read. Behind a fresh interval, whatever marker follows at once. At the end of an interval, one that the
+// reader has met, as only padding or fill bytes stand before it (T.81 B.1.1.2); or else the restart marker that is
+// due, behind bytes that its number shows to be stray.
 bool markerIsDue(Decoder& decoder) {
   BitReader& reader = decoder.scan.reader;
   const int bitsValid = reader.bitsValid();
   if (bitsValid >= 8 * BitReader::LOOKAHEAD) return false;
 
   const RestartInterval& interval = decoder.interval;
-  if (interval.restartSpan == 0 || interval.fresh) return cdcHasRunOut(decoder);
+  if (interval.restartSpan == 0) return cdcHasRunOut(decoder);
   if (interval.restartIndex > 0) return !isRestartMarker(reader.marker()) && cdcHasRunOut(decoder);
+  if (interval.fresh) return cdcHasRunOut(decoder);
   const bool met = bitsValid < 8 || (decoder.onesArePadding && reader.onlyOnesLeft());
   return met || reader.marker() == restartMarker(interval.ending - 1);
 }
@@ -51,6 +60,16 @@ bool markerIsMissing(const CodecContext& ctx) {
   return interval.markersSeen || isRestartMarker(decoder.scan.reader.marker());
 }
 
+// Whether the data left behind an interval may be the next one's, whose marker has been lost. Not when the marker in
+// sight is a restart marker that does not end a later interval: the data is then stray, as the rest of an interval
+// written twice is, or bytes that a faulty copy has left before the marker.
+bool mayFollowLostMarker(Decoder& decoder) {
+  BitReader& reader = decoder.scan.reader;
+  if (!reader.lookForMarker() || !isRestartMarker(reader.marker())) return true;
+  const int ahead = placesAhead(decoder.interval, reader.marker());
+  return ahead > 0 && ahead <= MOST_AWAY;
+}
+
 // Takes the data for that of the next interval, which begins with the next byte and with the predictors reset.
 void passLostMarker(Decoder& decoder) {
   decoder.scan.reader.alignToByte();
@@ -59,16 +78,17 @@ void passLostMarker(Decoder& decoder) {
   decoder.interval.guessed = true;
 }
 
-// Answers false for a marker whose number has passed. It is stray, as those are that a faulty copy leaves inside an
-// interval or that come with an interval written twice, and the data behind it is dropped up to the next marker: taking
-// that data for the interval that is due would move every later one by a place. A number ahead means that the
-// intervals before the one it gives have been lost.
+// Answers false for a marker whose number has just passed. It is stray, as those are that a faulty copy leaves inside
+// an interval or that come with an interval written twice, and the data behind it is dropped up to the next marker:
+// taking that data for the interval that is due would move every later one by a place. A number just ahead means that
+// the intervals before the one it gives have been lost. A number further away, as where the intervals of two codings
+// of a picture have been spliced, is only wrong, and the data goes where the marker is due.
 bool placeInterval(RestartInterval& interval, int marker) {
   interval.markersSeen = true;
   if (interval.restartSpan == 0) return true;
-  const int ahead = (marker - restartMarker(interval.ending - 1) + RESTART_MARKERS) % RESTART_MARKERS;
-  if (ahead > MOST_AHEAD) return false;
-  interval.missing = ahead;
+  const int ahead = placesAhead(interval, marker);
+  if (ahead >= RESTART_MARKERS - MOST_AWAY) return false;
+  interval.missing = ahead <= MOST_AWAY ? ahead : 0;
   interval.guessed = ahead > 0;
   return true;
 }
@@ -109,6 +129,13 @@ Status mkrReadInScan(CodecContext& ctx) {
     if (inScan && decoder.interval.restartIndex > 0 && isRestartMarker(reader.marker())) return STATUS_CONTINUE;
     int marker = 0;
     TRY(reader.passMarker(marker));
+    if (inScan && isReservedMarker(marker)) {
+      // No segment has such a code (T.81 Table B.1), so it is damage, as a stray restart marker is: the data behind it
+      // is dropped up to the next marker.
+      reader.entStartReader(ctx.input);
+      reader.dropToMarker();
+      continue;
+    }
     if (isRestartMarker(marker)) {
       if (!inScan || placeInterval(decoder.interval, marker)) {
         cdcBeginInterval(ctx);
@@ -145,7 +172,7 @@ Status cdcHandleRestart(CodecContext& ctx) {
   if (interval.missing > 0) return STATUS_CONTINUE;
   TRY(readDueMarkers(ctx));
   if (!markerIsMissing(ctx)) return STATUS_CONTINUE;
-  if (!interval.guessed) {
+  if (!interval.guessed && mayFollowLostMarker(decoder)) {
     passLostMarker(decoder);
     return STATUS_CONTINUE;
   }

@@ -32,6 +32,14 @@ bool BitReader::onlyOnesLeft() {
          std::all_of(&window_[first + 1], &window_[size_], [](uint8_t byte) { return byte == 0xFF; });
 }
 
+bool BitReader::lookForMarker() {
+  if (!closed_) {
+    position_ = topUp(position_);
+    entRefillInput(CAPACITY);
+  }
+  return closed_;
+}
+
 void BitReader::dropToMarker() {
   while (!closed_) {
     size_ = 0;
@@ -59,8 +67,8 @@ int BitReader::topUp(int position) {
 }
 
 // A failed read counts only when its bytes are missed, so it closes the stretch as a marker does.
-void BitReader::entRefillInput() {
-  while (!closed_ && size_ < LOOKAHEAD + OVERREACH) {
+void BitReader::entRefillInput(int wanted) {
+  while (!closed_ && size_ < wanted) {
     Bytes chunk;
     readStatus_ = bufInput(*input_, chunk);
     if (readStatus_ != STATUS_CONTINUE || chunk.empty()) {

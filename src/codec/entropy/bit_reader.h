@@ -38,6 +38,10 @@ class BitReader {
   // The marker that ends the stretch, once that is less than LOOKAHEAD bytes away.
   int marker() const { return marker_; }
 
+  // Reads on as far as the window holds, and answers whether the marker is then in sight. That costs a copy of the
+  // bits before it, so it is for the places where the data has gone wrong.
+  bool lookForMarker();
+
   // Drops the rest of the stretch, so that the marker is in sight and no bits are left before it.
   void dropToMarker();
 
@@ -68,7 +72,7 @@ class BitReader {
   static constexpr int OVERREACH = 2 * sizeof(uint64_t);
 
   int topUp(int position);
-  void entRefillInput();
+  void entRefillInput(int wanted = LOOKAHEAD + OVERREACH);
   void unstuff(Bytes chunk);
   void close();
   const HuffmanLookup::Entry& longCode(const HuffmanLookup& lookup, uint64_t bits, int position);

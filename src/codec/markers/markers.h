@@ -41,6 +41,8 @@ enum Marker : int {
 inline constexpr int MARKER_SIZE = 2;
 
 constexpr bool isRestartMarker(int code) { return code >= MKR_RST0 && code <= MKR_RST7; }
+// T.81 Table B.1 reserves the codes between TEM and SOF0.
+constexpr bool isReservedMarker(int code) { return code > MKR_TEM && code < MKR_SOF0; }
 constexpr bool isAppMarker(int code) { return code >= MKR_APP0 && code <= MKR_APP15; }
 constexpr bool isFrameMarker(int code) { return code >= MKR_SOF0 && code <= MKR_SOF3; }
 
