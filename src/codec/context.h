@@ -149,24 +149,51 @@ struct StreamSetting {
 
 static_assert(std::is_trivially_copyable_v<StreamSetting> && alignof(StreamSetting) <= HEAP_ALIGNMENT);
 
+// What the segments between a TIFF tile's offset and its data do, so that other tiles at that offset can take it
+// without reading them again. Of the tables, those that the segments define, as their last definition left them; of the
+// frame and scan headers, those whose effect can still be seen once the data begins, in their order.
+struct ScanHeaders {
+  static constexpr int MOST_HEADERS = 3;
+  static constexpr size_t MOST_BODY = 18;  // Of an SOF of four components, longer than any SOS.
+  struct Header {
+    uint8_t code = 0;
+    uint8_t size = 0;
+    std::array<uint8_t, MOST_BODY> body{};
+  };
+
+  TableSet tables;  // Only the records, each marked `defined` when a segment defines it.
+  bool setsInterval = false;
+  uint32_t restartInterval = 0;
+  std::array<Header, MOST_HEADERS> headers{};
+  int headerCount = 0;
+  int32_t dataStart = 0;  // Where the input stands when the data begins, and where the tile's data ends.
+  int32_t dataLimit = 0;
+  bool complete = false;  // The segments were read up to the data.
+};
+
+static_assert(std::is_trivially_copyable_v<ScanHeaders> && alignof(ScanHeaders) <= HEAP_ALIGNMENT);
+
 // The rows of a TIFF tile that later tiles at its offset may take, in one block with the settings that the tile was
 // decoded in and left behind.
 struct KeptRows {
-  StreamSetting* settings = nullptr;  // Before and after the tile.
+  ScanHeaders* headers = nullptr;     // What the segments before the data did, once a tile of the group read them.
+  StreamSetting* settings = nullptr;  // As the tile's data began, and after the tile.
   uint8_t* pixels = nullptr;          // The tile's part inside the image, row by row from its corner.
   size_t bytes = 0;                   // Of the whole block.
   int32_t width = 0;
   int32_t height = 0;
   int32_t lastUse = 0;    // The last tile at the offset.
   bool complete = false;  // Every row is stored, and the setting after them.
-  bool changes = false;   // The settings before and after differ.
+  bool changes = false;   // The tile's data changed its setting.
 };
 
 // The tiles of a TIFF page that start at one offset form a group, found when the page starts. Every tile of a group
-// reads the same bytes, so a decoded tile gives the rows that all of them would give if they started in the setting
-// that it started in. It keeps them while a later tile of its group is to come, so that the later one need not decode
-// the same bytes again. Each group holds the rows of one tile, in a block that it lets go after the group's last tile,
-// and all groups together hold no more than a fixed budget: past it, tiles are decoded again.
+// reads the same bytes. The first of them to read the segments before the data keeps what they did, so that the
+// others take it without reading them again. A decoded tile gives the rows that all of them would give if their data
+// began in a setting that decodes alike. It keeps them while a later tile of its group is to come, so that the later
+// one need not decode the same bytes again. Each group holds the segments' effect and the rows of one tile, in blocks
+// that it lets go after the group's last tile, and all groups together hold no more than a fixed budget: past it,
+// segments are read and tiles decoded again.
 class SharedTiles {
  public:
   static constexpr int32_t NO_GROUP = -1;
@@ -184,7 +211,10 @@ class SharedTiles {
   SharedTiles(const SharedTiles&) = delete;
   SharedTiles& operator=(const SharedTiles&) = delete;
   ~SharedTiles() {
-    for (KeptRows& rows : groups_) memFree(rows.settings);
+    for (KeptRows& rows : groups_) {
+      memFree(rows.headers);
+      memFree(rows.settings);
+    }
   }
 
   // Makes the tile the one at hand.
@@ -219,7 +249,25 @@ class SharedTiles {
     KeptRows& rows = kept();
     memFree(rows.settings);
     held_ -= rows.bytes;
-    rows = {.lastUse = rows.lastUse};
+    rows = {.headers = rows.headers, .lastUse = rows.lastUse};
+  }
+
+  // A zeroed block for the effect of the segments before the data, or null without the memory or past the budget.
+  ScanHeaders* holdHeaders() {
+    KeptRows& rows = kept();
+    if (rows.headers == nullptr && sizeof(ScanHeaders) <= BUDGET - held_) {
+      rows.headers = static_cast<ScanHeaders*>(memCalloc(1, sizeof(ScanHeaders)));
+      if (rows.headers != nullptr) held_ += sizeof(ScanHeaders);
+      mostHeld_ = std::max(mostHeld_, held_);
+    }
+    return rows.headers;
+  }
+
+  void releaseHeaders() {
+    KeptRows& rows = kept();
+    if (rows.headers != nullptr) held_ -= sizeof(ScanHeaders);
+    memFree(rows.headers);
+    rows.headers = nullptr;
   }
 
   size_t mostHeld() const { return mostHeld_; }
