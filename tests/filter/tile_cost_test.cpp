@@ -102,19 +102,25 @@ Blob progressiveGrey(int width, int height, const std::string& bits, int scans =
 // interval for itself, and takes its quantisation table from the others only when it is told to.
 enum class LeftBehind { UnusedQuantTable, UnusedHuffmanTable, RestartInterval, TheTableItTakes };
 
-// The order B A C A B A ... of tiles of eight grey rows, where A is a stream whose headers hold `commentBytes` of empty
+// The order B A C A B A ... of tiles of grey rows, where A is a stream whose headers hold `commentBytes` of empty
 // comments, and B and C leave different settings behind. Each A tile starts in a setting that the one before it did not
-// start in, and is decoded differently only where A takes its table from B or C.
-Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, bool copies = false) {
+// start in, and is decoded differently only where A takes its table from B or C. With `dataCommentBytes`, the tiles are
+// of two units, and as many bytes of comments stand between the two in A's data.
+Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, size_t dataCommentBytes = 0, bool copies = false) {
   const bool takes = left == LeftBehind::TheTableItTakes;
-  const Blob empty = segment(0xFE, {});
-  Blob comments;
-  while (comments.size() < commentBytes) comments.insert(comments.end(), empty.begin(), empty.end());
-  const auto stream = [](const Blob& setting, bool ownQuantTable, bool ownInterval) {
-    // One block: a DC difference of 1, then the end of the block.
+  const int units = dataCommentBytes > 0 ? 2 : 1;
+  const auto comments = [empty = segment(0xFE, {})](size_t bytes) {
+    Blob all;
+    while (all.size() < bytes) all.insert(all.end(), empty.begin(), empty.end());
+    return all;
+  };
+  const auto stream = [&](const Blob& setting, bool ownQuantTable, bool ownInterval, const Blob& inData = {}) {
+    // Each unit is a block of a DC difference of 1, then the end of the block.
+    const Blob unit = codedBits("010");
     return joined({marker(0xD8), setting, ownQuantTable ? flatQuantTable(1) : Blob{}, huffmanTable(0x00, {1}, {1}),
-                   huffmanTable(0x10, {1}, {0}), frameHeader(0xC0, 8, 8), ownInterval ? restartInterval(0) : Blob{},
-                   scanHeader(), codedBits("010"), marker(0xD9)});
+                   huffmanTable(0x10, {1}, {0}), frameHeader(0xC0, 8, 8 * units),
+                   ownInterval ? restartInterval(0) : Blob{}, scanHeader(), unit, inData, units > 1 ? unit : Blob{},
+                   marker(0xD9)});
   };
   const auto other = [&](uint8_t k) {
     switch (left) {
@@ -129,7 +135,8 @@ Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, bool copies
     }
     return stream(flatQuantTable(k), false, false);
   };
-  return inTurn({5, 8 * strips, 8, 8}, {other(40), stream(comments, !takes, true), other(120)}, {0, 1, 2, 1}, copies);
+  const Blob longHeaded = stream(comments(commentBytes), !takes, true, comments(dataCommentBytes));
+  return inTurn({5, 8 * units * strips, 8, 8 * units}, {other(40), longHeaded, other(120)}, {0, 1, 2, 1}, copies);
 }
 
 // The rows of `tiles` tiles one above the other, or as many as the largest side allows.
@@ -221,6 +228,8 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
        strips},
       {"long headers between restart intervals", betweenOthers(strips, 8000, LeftBehind::RestartInterval), strips},
       {"long headers between the tables they take", betweenOthers(strips, 8000, LeftBehind::TheTableItTakes), strips},
+      {"comments among the data, between the tables they take",
+       betweenOthers(strips / 2, 0, LeftBehind::TheTableItTakes, 8000), strips / 2},
   };
 }
 
@@ -256,7 +265,7 @@ TEST(TileCost, TilesAtOneOffsetGiveThePixelsOfCopiesWhateverTheTilesBeforeLeft) 
                                 LeftBehind::RestartInterval, LeftBehind::TheTableItTakes}) {
     SCOPED_TRACE(static_cast<int>(left));
     const Loaded shared = loadFile(betweenOthers(16, 400, left));
-    const Loaded copies = loadFile(betweenOthers(16, 400, left, true));
+    const Loaded copies = loadFile(betweenOthers(16, 400, left, 0, true));
     EXPECT_EQ(shared.status, STATUS_COMPLETE);
     EXPECT_EQ(shared.picture, copies.picture);
     const bool differ = copies.picture.sample(0, 8) != copies.picture.sample(0, 24);

@@ -61,6 +61,13 @@ Status readSegment(CodecContext& ctx, Segment& segment) {
   return hasBody ? readBody(ctx, segment.body) : STATUS_CONTINUE;
 }
 
+// Counts the bytes of segments read between the strips of a page or inside its data, which end where the input stands.
+// Past what the page may read, its data counts as ended.
+Status chargeParsed(CodecContext& ctx, size_t bytes) {
+  ctx.coder.cost.parsed += bytes;
+  return ctx.sharedTiles.chargeParsed(bufTell(ctx.input), bytes) ? STATUS_CONTINUE : ERR_BUFFER_SHORT;
+}
+
 // Some writers get a comment's length wrong. When no marker follows it, the next one is sought from its start.
 // That has a limit, or a file of such comments could have a whole segment read for every four of its bytes.
 Status mkrReadCom(CodecContext& ctx, Bytes body) {
@@ -244,7 +251,7 @@ Status readAndKeepSegment(CodecContext& ctx, int code, ScanHeaders& kept) {
   if (!matters) return mkrReadScanSegment(ctx, code);
   Segment segment{code};
   TRY(readBody(ctx, segment.body));
-  ctx.coder.cost.parsed += 2 * MARKER_SIZE + segment.body.size();
+  TRY(chargeParsed(ctx, 2 * MARKER_SIZE + segment.body.size()));
   switch (code) {
     case MKR_DQT:
       return mkrReadDqt(kept.tables, segment.body);
@@ -329,11 +336,11 @@ Status mkrReadKelmSegments(CodecContext& ctx) {
 }
 
 Status mkrReadScanSegment(CodecContext& ctx, int code) {
-  ctx.coder.cost.parsed += MARKER_SIZE;
+  TRY(chargeParsed(ctx, MARKER_SIZE));
   if (!hasSegment(code)) return STATUS_CONTINUE;
   Segment segment{code};
   TRY(readBody(ctx, segment.body));
-  ctx.coder.cost.parsed += MARKER_SIZE + segment.body.size();
+  TRY(chargeParsed(ctx, MARKER_SIZE + segment.body.size()));
   if (isFrameMarker(code)) return mkrReadRepeatedSof(ctx, segment.body);
   const bool matters = isTableMarker(code) || code == MKR_DRI || code == MKR_SOS;
   return matters ? takeSegment(ctx, segment) : STATUS_CONTINUE;
@@ -356,8 +363,8 @@ Status mkrReadToScanData(CodecContext& ctx, ScanHeaders* kept) {
       return keepDataStart(ctx, kept);
     }
     if (pair[1] == MKR_PREFIX) {
-      ctx.coder.cost.parsed += 1;
       TRY(bufSkip(in, -1));
+      TRY(chargeParsed(ctx, 1));
     } else {
       TRY(kept != nullptr ? readAndKeepSegment(ctx, pair[1], *kept) : mkrReadScanSegment(ctx, pair[1]));
     }
