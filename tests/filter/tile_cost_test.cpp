@@ -99,26 +99,28 @@ Blob progressiveGrey(int width, int height, const std::string& bits, int scans =
 }
 
 // What the streams between the tiles of a long-headed stream leave behind. The long-headed stream sets the restart
-// interval for itself, and takes its quantisation table from the others only when it is told to.
-enum class LeftBehind { UnusedQuantTable, UnusedHuffmanTable, RestartInterval, TheTableItTakes };
+// interval for itself, and takes its quantisation table, and its frame header too, from the others only when it is told
+// to.
+enum class LeftBehind { UnusedQuantTable, UnusedHuffmanTable, RestartInterval, TheTableItTakes, TheFrameAndTable };
 
 // The order B A C A B A ... of tiles of grey rows, where A is a stream whose headers hold `commentBytes` of empty
 // comments, and B and C leave different settings behind. Each A tile starts in a setting that the one before it did not
 // start in, and is decoded differently only where A takes its table from B or C. With `dataCommentBytes`, the tiles are
 // of two units, and as many bytes of comments stand between the two in A's data.
 Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, size_t dataCommentBytes = 0, bool copies = false) {
-  const bool takes = left == LeftBehind::TheTableItTakes;
+  const bool takes = left == LeftBehind::TheTableItTakes || left == LeftBehind::TheFrameAndTable;
   const int units = dataCommentBytes > 0 ? 2 : 1;
   const auto comments = [empty = segment(0xFE, {})](size_t bytes) {
     Blob all;
     while (all.size() < bytes) all.insert(all.end(), empty.begin(), empty.end());
     return all;
   };
-  const auto stream = [&](const Blob& setting, bool ownQuantTable, bool ownInterval, const Blob& inData = {}) {
+  const auto stream = [&](const Blob& setting, bool ownQuantTable, bool ownInterval, const Blob& inData = {},
+                          bool ownFrame = true) {
     // Each unit is a block of a DC difference of 1, then the end of the block.
     const Blob unit = codedBits("010");
     return joined({marker(0xD8), setting, ownQuantTable ? flatQuantTable(1) : Blob{}, huffmanTable(0x00, {1}, {1}),
-                   huffmanTable(0x10, {1}, {0}), frameHeader(0xC0, 8, 8 * units),
+                   huffmanTable(0x10, {1}, {0}), ownFrame ? frameHeader(0xC0, 8, 8 * units) : Blob{},
                    ownInterval ? restartInterval(0) : Blob{}, scanHeader(), unit, inData, units > 1 ? unit : Blob{},
                    marker(0xD9)});
   };
@@ -131,11 +133,13 @@ Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, size_t data
       case LeftBehind::RestartInterval:
         return stream(restartInterval(k), true, false);
       case LeftBehind::TheTableItTakes:
+      case LeftBehind::TheFrameAndTable:
         break;
     }
     return stream(flatQuantTable(k), false, false);
   };
-  const Blob longHeaded = stream(comments(commentBytes), !takes, true, comments(dataCommentBytes));
+  const Blob longHeaded =
+      stream(comments(commentBytes), !takes, true, comments(dataCommentBytes), left != LeftBehind::TheFrameAndTable);
   return inTurn({5, 8 * units * strips, 8, 8 * units}, {other(40), longHeaded, other(120)}, {0, 1, 2, 1}, copies);
 }
 
@@ -261,15 +265,16 @@ TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
 // Whatever the tiles before them left behind, tiles at one offset give the pixels that copies of their stream give. The
 // stream that takes its table from the tiles before it shows which one it follows.
 TEST(TileCost, TilesAtOneOffsetGiveThePixelsOfCopiesWhateverTheTilesBeforeLeft) {
-  for (const LeftBehind left : {LeftBehind::UnusedQuantTable, LeftBehind::UnusedHuffmanTable,
-                                LeftBehind::RestartInterval, LeftBehind::TheTableItTakes}) {
+  for (const LeftBehind left :
+       {LeftBehind::UnusedQuantTable, LeftBehind::UnusedHuffmanTable, LeftBehind::RestartInterval,
+        LeftBehind::TheTableItTakes, LeftBehind::TheFrameAndTable}) {
     SCOPED_TRACE(static_cast<int>(left));
     const Loaded shared = loadFile(betweenOthers(16, 400, left));
     const Loaded copies = loadFile(betweenOthers(16, 400, left, 0, true));
     EXPECT_EQ(shared.status, STATUS_COMPLETE);
     EXPECT_EQ(shared.picture, copies.picture);
     const bool differ = copies.picture.sample(0, 8) != copies.picture.sample(0, 24);
-    EXPECT_EQ(differ, left == LeftBehind::TheTableItTakes)
+    EXPECT_EQ(differ, left == LeftBehind::TheTableItTakes || left == LeftBehind::TheFrameAndTable)
         << "the tiles at the long-headed stream, after B and after C";
   }
 }
@@ -315,6 +320,8 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
         betweenOthers(MAX_SIDE / 8, 928000, LeftBehind::UnusedQuantTable));
   write("long headers between the tables they take, 1 MB",
         betweenOthers(MAX_SIDE / 8, 928000, LeftBehind::TheTableItTakes));
+  write("comments among the data, between the tables they take, 1 MB",
+        betweenOthers(MAX_SIDE / 16, 0, LeftBehind::TheTableItTakes, 960000));
   // A progressive tile of the largest size over a picture five pixels wide: cut in its first scan below the picture,
   // or with scans whose bands are empty.
   const int blocks = WIDEST / 8;
