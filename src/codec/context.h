@@ -149,29 +149,62 @@ struct StreamSetting {
 
 static_assert(std::is_trivially_copyable_v<StreamSetting> && alignof(StreamSetting) <= HEAP_ALIGNMENT);
 
+// What the segments between a TIFF tile's offset and its data do, so that other tiles at that offset can take it
+// without reading them again. Of the tables, those that the segments define, as their last definition left them; of the
+// frame and scan headers, those whose effect can still be seen once the data begins, in their order.
+struct ScanHeaders {
+  static constexpr int MOST_HEADERS = 3;
+  static constexpr size_t MOST_BODY = 18;  // Of an SOF of four components, longer than any SOS.
+  struct Header {
+    uint8_t code = 0;
+    uint8_t size = 0;
+    std::array<uint8_t, MOST_BODY> body{};
+  };
+
+  TableSet tables;  // Only the records, each marked `defined` when a segment defines it.
+  bool setsInterval = false;
+  uint32_t restartInterval = 0;
+  std::array<Header, MOST_HEADERS> headers{};
+  int headerCount = 0;
+  int32_t dataStart = 0;  // Where the input stands when the data begins, and where the tile's data ends.
+  int32_t dataLimit = 0;
+  bool complete = false;  // The segments were read up to the data.
+};
+
+static_assert(std::is_trivially_copyable_v<ScanHeaders> && alignof(ScanHeaders) <= HEAP_ALIGNMENT);
+
 // The rows of a TIFF tile that later tiles at its offset may take, in one block with the settings that the tile was
 // decoded in and left behind.
 struct KeptRows {
-  StreamSetting* settings = nullptr;  // Before and after the tile.
+  ScanHeaders* headers = nullptr;     // What the segments before the data did, once a tile of the group read them.
+  StreamSetting* settings = nullptr;  // As the tile's data began, and after the tile.
   uint8_t* pixels = nullptr;          // The tile's part inside the image, row by row from its corner.
   size_t bytes = 0;                   // Of the whole block.
   int32_t width = 0;
   int32_t height = 0;
   int32_t lastUse = 0;    // The last tile at the offset.
+  int64_t reached = 0;    // How far the tiles at the offset have read segments.
   bool complete = false;  // Every row is stored, and the setting after them.
-  bool changes = false;   // The settings before and after differ.
+  bool changes = false;   // The tile's data changed its setting.
 };
 
 // The tiles of a TIFF page that start at one offset form a group, found when the page starts. Every tile of a group
-// reads the same bytes, so a decoded tile gives the rows that all of them would give if they started in the setting
-// that it started in. It keeps them while a later tile of its group is to come, so that the later one need not decode
-// the same bytes again. Each group holds the rows of one tile, in a block that it lets go after the group's last tile,
-// and all groups together hold no more than a fixed budget: past it, tiles are decoded again.
+// reads the same bytes. The first of them to read the segments before the data keeps what they did, so that the
+// others take it without reading them again. A decoded tile gives the rows that all of them would give if their data
+// began in a setting that decodes alike. It keeps them while a later tile of its group is to come, so that the later
+// one need not decode the same bytes again. Each group holds the segments' effect and the rows of one tile, in blocks
+// that it lets go after the group's last tile, and all groups together hold no more of either than a fixed budget: past
+// it, segments are read and tiles decoded again, within what the page may read (`chargeParsed`).
 class SharedTiles {
  public:
   static constexpr int32_t NO_GROUP = -1;
-  static constexpr size_t BUDGET = 32 << 20;  // Bytes held at once.
+  static constexpr size_t BUDGET = 32 << 20;         // Bytes of rows held at once,
+  static constexpr size_t HEADERS_BUDGET = 8 << 20;  // and of segments' effects, so that rows never crowd them out.
   static constexpr size_t SETTINGS_BYTES = 2 * sizeof(StreamSetting);
+  // Segments before the data are read once for each offset, and the data is decoded again only in another setting.
+  // Segments amid the data, where T.81 has none, are read again with it; but however the tiles are ordered, a page
+  // reads segments no more than this many times the bytes that they take in its file.
+  static constexpr uint64_t PARSES_OF_A_BYTE = 2;
 
   SharedTiles() = default;
   SharedTiles(HeapArray<int32_t> groupOf, HeapArray<KeptRows> groups)
@@ -184,7 +217,10 @@ class SharedTiles {
   SharedTiles(const SharedTiles&) = delete;
   SharedTiles& operator=(const SharedTiles&) = delete;
   ~SharedTiles() {
-    for (KeptRows& rows : groups_) memFree(rows.settings);
+    for (KeptRows& rows : groups_) {
+      memFree(rows.headers);
+      memFree(rows.settings);
+    }
   }
 
   // Makes the tile the one at hand.
@@ -219,10 +255,42 @@ class SharedTiles {
     KeptRows& rows = kept();
     memFree(rows.settings);
     held_ -= rows.bytes;
-    rows = {.lastUse = rows.lastUse};
+    rows = {.headers = rows.headers, .lastUse = rows.lastUse, .reached = rows.reached};
+  }
+
+  // A zeroed block for the effect of the segments before the data, or null without the memory or past its budget.
+  ScanHeaders* holdHeaders() {
+    KeptRows& rows = kept();
+    if (rows.headers == nullptr && headersHeld_ < HEADERS_BUDGET) {
+      rows.headers = static_cast<ScanHeaders*>(memCalloc(1, sizeof(ScanHeaders)));
+      if (rows.headers != nullptr) headersHeld_ += sizeof(ScanHeaders);
+    }
+    return rows.headers;
+  }
+
+  void releaseHeaders() {
+    KeptRows& rows = kept();
+    if (rows.headers != nullptr) headersHeld_ -= sizeof(ScanHeaders);
+    memFree(rows.headers);
+    rows.headers = nullptr;
   }
 
   size_t mostHeld() const { return mostHeld_; }
+
+  // Counts the bytes of a segment that ends at `end`, read for the tile at hand. Those that no tile at its offset has
+  // read before let the page read PARSES_OF_A_BYTE times as many; false when it has read more than that.
+  bool chargeParsed(int64_t end, uint64_t bytes) {
+    uint64_t fresh = bytes;
+    if (inGroup()) {
+      int64_t& reached = groups_[group_].reached;
+      fresh = static_cast<uint64_t>(std::clamp<int64_t>(end - reached, 0, static_cast<int64_t>(bytes)));
+      reached = std::max(reached, end);
+    }
+    allowance_ += PARSES_OF_A_BYTE * fresh;
+    if (bytes > allowance_) return false;
+    allowance_ -= bytes;
+    return true;
+  }
 
   bool keeping = false;  // The tile at hand is decoded, and its rows are stored.
   bool reusing = false;  // The tile at hand is put out from the stored rows.
@@ -233,6 +301,8 @@ class SharedTiles {
     std::swap(groups_, other.groups_);
     std::swap(held_, other.held_);
     std::swap(mostHeld_, other.mostHeld_);
+    std::swap(headersHeld_, other.headersHeld_);
+    std::swap(allowance_, other.allowance_);
     std::swap(tile_, other.tile_);
     std::swap(group_, other.group_);
     std::swap(keeping, other.keeping);
@@ -243,7 +313,9 @@ class SharedTiles {
   HeapArray<KeptRows> groups_;
   size_t held_ = 0;
   size_t mostHeld_ = 0;
-  int32_t tile_ = 0;  // The tile at hand, and its group.
+  size_t headersHeld_ = 0;
+  uint64_t allowance_ = 0;  // Bytes of segments that the page may still read.
+  int32_t tile_ = 0;        // The tile at hand, and its group.
   int32_t group_ = NO_GROUP;
 };
 

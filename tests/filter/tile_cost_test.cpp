@@ -15,6 +15,7 @@ namespace {
 
 constexpr int WIDEST = 65520;  // The widest tile that TIFF allows below the largest side.
 constexpr uint64_t PER_UNIT_AND_BYTE = 16;
+constexpr uint64_t PARSES_OF_A_BYTE = 2;
 constexpr int MAX_SIDE = 65535;
 
 struct Hostile {
@@ -44,17 +45,22 @@ Blob oneTile(const TileLayout& layout, const Blob& data) {
   return tilePageOver(layout, data, {{0, static_cast<uint32_t>(data.size())}});
 }
 
-// The tiles at some streams in turn.
-Blob inTurn(const TileLayout& layout, const std::vector<Blob>& streams) {
+// The tiles at some streams in turn, in the order of `order` if one is given. With `copies` each tile points at a copy
+// of its stream, so that no two share an offset.
+Blob inTurn(const TileLayout& layout, const std::vector<Blob>& streams, const std::vector<size_t>& order = {},
+            bool copies = false) {
   Blob data;
   std::vector<TileSpan> spans;
-  for (const Blob& stream : streams) {
+  const auto place = [&](const Blob& stream) {
     spans.push_back({static_cast<uint32_t>(data.size()), static_cast<uint32_t>(stream.size())});
     data.insert(data.end(), stream.begin(), stream.end());
-  }
-  std::vector<TileSpan> tiles;
-  for (size_t i = 0; i < size_t(tileCount(layout)); ++i) tiles.push_back(spans[i % spans.size()]);
-  return tilePageOver(layout, data, tiles);
+  };
+  const auto streamOf = [&](size_t tile) { return order.empty() ? tile % streams.size() : order[tile % order.size()]; };
+  const size_t tiles = tileCount(layout);
+  for (size_t i = 0; i < (copies ? tiles : streams.size()); ++i) place(streams[copies ? streamOf(i) : i]);
+  std::vector<TileSpan> placed;
+  for (size_t i = 0; i < tiles; ++i) placed.push_back(spans[copies ? i : streamOf(i)]);
+  return tilePageOver(layout, data, placed);
 }
 
 // A grey stream of MCUs of one block that each take two bits, DC difference 0 and end of block.
@@ -92,6 +98,51 @@ Blob progressiveGrey(int width, int height, const std::string& bits, int scans =
   return scans > 0 ? joined({stream, marker(0xD9)}) : stream;
 }
 
+// What the streams between the tiles of a long-headed stream leave behind. The long-headed stream sets the restart
+// interval for itself, and takes its quantisation table, and its frame header too, from the others only when it is told
+// to.
+enum class LeftBehind { UnusedQuantTable, UnusedHuffmanTable, RestartInterval, TheTableItTakes, TheFrameAndTable };
+
+// The order B A C A B A ... of tiles of grey rows, where A is a stream whose headers hold `commentBytes` of empty
+// comments, and B and C leave different settings behind. Each A tile starts in a setting that the one before it did not
+// start in, and is decoded differently only where A takes its table from B or C. With `dataCommentBytes`, the tiles are
+// of two units, and as many bytes of comments stand between the two in A's data.
+Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, size_t dataCommentBytes = 0, bool copies = false) {
+  const bool takes = left == LeftBehind::TheTableItTakes || left == LeftBehind::TheFrameAndTable;
+  const int units = dataCommentBytes > 0 ? 2 : 1;
+  const auto comments = [empty = segment(0xFE, {})](size_t bytes) {
+    Blob all;
+    while (all.size() < bytes) all.insert(all.end(), empty.begin(), empty.end());
+    return all;
+  };
+  const auto stream = [&](const Blob& setting, bool ownQuantTable, bool ownInterval, const Blob& inData = {},
+                          bool ownFrame = true) {
+    // Each unit is a block of a DC difference of 1, then the end of the block.
+    const Blob unit = codedBits("010");
+    return joined({marker(0xD8), setting, ownQuantTable ? flatQuantTable(1) : Blob{}, huffmanTable(0x00, {1}, {1}),
+                   huffmanTable(0x10, {1}, {0}), ownFrame ? frameHeader(0xC0, 8, 8 * units) : Blob{},
+                   ownInterval ? restartInterval(0) : Blob{}, scanHeader(), unit, inData, units > 1 ? unit : Blob{},
+                   marker(0xD9)});
+  };
+  const auto other = [&](uint8_t k) {
+    switch (left) {
+      case LeftBehind::UnusedQuantTable:
+        return stream(flatQuantTable(k, 1), true, false);
+      case LeftBehind::UnusedHuffmanTable:
+        return stream(huffmanTable(0x11, {1}, {k}), true, false);
+      case LeftBehind::RestartInterval:
+        return stream(restartInterval(k), true, false);
+      case LeftBehind::TheTableItTakes:
+      case LeftBehind::TheFrameAndTable:
+        break;
+    }
+    return stream(flatQuantTable(k), false, false);
+  };
+  const Blob longHeaded =
+      stream(comments(commentBytes), !takes, true, comments(dataCommentBytes), left != LeftBehind::TheFrameAndTable);
+  return inTurn({5, 8 * units * strips, 8, 8 * units}, {other(40), longHeaded, other(120)}, {0, 1, 2, 1}, copies);
+}
+
 // The rows of `tiles` tiles one above the other, or as many as the largest side allows.
 int rowsOf(int tiles, int tileLength) { return std::min(tiles * tileLength, MAX_SIDE); }
 
@@ -121,6 +172,9 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
   for (int k = 0; k < 9; ++k) {
     nine.push_back(losslessStream(Picture(4096, 2, 8), {.predictor = k % 7 + 1, .pointTransform = k / 7}));
   }
+
+  // Strips of eight rows, twice as many as the other pages have tiles.
+  const int strips = std::min(2 * tiles, MAX_SIDE / 8);
 
   const auto size = [](const Blob& stream) { return [n = uint32_t(stream.size())](int) { return n; }; };
 
@@ -172,6 +226,14 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
       {"markers that run ahead", allAtOnce(narrowGrey, runAhead, size(runAhead)), tileCount(narrowGrey)},
       {"intervals of one byte", allAtOnce(narrowGrey, oneByte, size(oneByte)), tileCount(narrowGrey)},
       {"tiles one byte apart", tilePageOver(small, filled, apart), tileCount(small)},
+      {"long headers between unused quantisation tables", betweenOthers(strips, 8000, LeftBehind::UnusedQuantTable),
+       strips},
+      {"long headers between unused Huffman tables", betweenOthers(strips, 8000, LeftBehind::UnusedHuffmanTable),
+       strips},
+      {"long headers between restart intervals", betweenOthers(strips, 8000, LeftBehind::RestartInterval), strips},
+      {"long headers between the tables they take", betweenOthers(strips, 8000, LeftBehind::TheTableItTakes), strips},
+      {"comments among the data, between the tables they take",
+       betweenOthers(strips / 2, 0, LeftBehind::TheTableItTakes, 8000), strips / 2},
   };
 }
 
@@ -193,9 +255,27 @@ TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
     EXPECT_LE(cost.decoded + cost.filled + cost.delivered, bound)
         << cost.decoded << " decoded, " << cost.filled << " filled, " << cost.delivered << " delivered";
     EXPECT_LE(cost.stored, bound) << "coefficient blocks held";
+    EXPECT_LE(cost.parsed, PARSES_OF_A_BYTE * page.file.size()) << "bytes of segments read between strips";
     const Counted loaded = loadCountingReads(page.file);
     EXPECT_EQ(loaded.status > 0, status == STATUS_CONTINUE) << loaded.status;
     EXPECT_LE(loaded.reads, 4 * (page.file.size() / READ_BUFFER + page.tiles)) << "reads of " << READ_BUFFER;
+  }
+}
+
+// Whatever the tiles before them left behind, tiles at one offset give the pixels that copies of their stream give. The
+// stream that takes its table from the tiles before it shows which one it follows.
+TEST(TileCost, TilesAtOneOffsetGiveThePixelsOfCopiesWhateverTheTilesBeforeLeft) {
+  for (const LeftBehind left :
+       {LeftBehind::UnusedQuantTable, LeftBehind::UnusedHuffmanTable, LeftBehind::RestartInterval,
+        LeftBehind::TheTableItTakes, LeftBehind::TheFrameAndTable}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    const Loaded shared = loadFile(betweenOthers(16, 400, left));
+    const Loaded copies = loadFile(betweenOthers(16, 400, left, 0, true));
+    EXPECT_EQ(shared.status, STATUS_COMPLETE);
+    EXPECT_EQ(shared.picture, copies.picture);
+    const bool differ = copies.picture.sample(0, 8) != copies.picture.sample(0, 24);
+    EXPECT_EQ(differ, left == LeftBehind::TheTableItTakes || left == LeftBehind::TheFrameAndTable)
+        << "the tiles at the long-headed stream, after B and after C";
   }
 }
 
@@ -235,6 +315,13 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
   for (const Hostile& page : hostilePages({MAX_SIDE, 16, true, 80000}))
     write("full, " + std::string(page.name), page.file);
   write("paired tiles", pairedTiles(16384, 256));
+  // A file of about 1 MB whose 8190 strips take a long-headed stream in every other place.
+  write("long headers between unused quantisation tables, 1 MB",
+        betweenOthers(MAX_SIDE / 8, 928000, LeftBehind::UnusedQuantTable));
+  write("long headers between the tables they take, 1 MB",
+        betweenOthers(MAX_SIDE / 8, 928000, LeftBehind::TheTableItTakes));
+  write("comments among the data, between the tables they take, 1 MB",
+        betweenOthers(MAX_SIDE / 16, 0, LeftBehind::TheTableItTakes, 960000));
   // A progressive tile of the largest size over a picture five pixels wide: cut in its first scan below the picture,
   // or with scans whose bands are empty.
   const int blocks = WIDEST / 8;

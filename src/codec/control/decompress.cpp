@@ -60,12 +60,21 @@ void limitFirstTile(CodecContext& ctx) {
   ctx.input.limit = std::min(ctx.input.limit, std::max(here, static_cast<int32_t>(end)));
 }
 
-// Every tile is a stream of its own, which may bring its own tables. Damage to one does not reach the next.
-Status startNextTile(CodecContext& ctx, int32_t tile) {
+// Every tile is a stream of its own, which may bring its own tables. Damage to one does not reach the next. The
+// segments before the data of tiles that share an offset are read once: the others take what they did.
+Status readTileHeaders(CodecContext& ctx, int32_t tile, const ScanHeaders* known) {
   ctx.coder.earlyEnd = false;
+  if (known != nullptr) return mkrTakeScanHeaders(ctx, *known);
   TRY(bufSeek(ctx.input, ctx.stripTable.stripOffsets[tile]));
   bufSetLimit(ctx.input, ctx.stripTable.stripByteCounts[tile]);
-  TRY(mkrReadToScanData(ctx));
+  return mkrReadToScanData(ctx, cdcHeadersToKeep(ctx));
+}
+
+Status startTileData(CodecContext& ctx, const ScanHeaders* known) {
+  if (known != nullptr) {
+    TRY(bufSeek(ctx.input, known->dataStart));
+    ctx.input.limit = known->dataLimit;
+  }
   return cdcStartBitReader(ctx);
 }
 
@@ -107,10 +116,14 @@ bool scanDataEnded(const CodecContext& ctx) {
   return ctx.codingState == CodingState::Decompressing && (ctx.coder.earlyEnd || ctx.coder.newScan);
 }
 
-// A tile that starts where an earlier one does, and would be decoded the same, puts out its rows instead.
+// A tile that starts where an earlier one does, and would be decoded the same, puts out its rows instead. The first
+// tile's headers have been read with the page's.
 Status startTile(CodecContext& ctx, const TileBand& band) {
-  if (cdcReuseTileRows(ctx, band)) return STATUS_CONTINUE;
-  return band.tile > 0 ? startNextTile(ctx, band.tile) : STATUS_CONTINUE;
+  cdcEnterTile(ctx, band.tile);
+  const ScanHeaders* known = band.tile > 0 ? cdcKnownHeaders(ctx) : nullptr;
+  if (band.tile > 0) TRY(readTileHeaders(ctx, band.tile, known));
+  if (cdcReuseTileRows(ctx, band) || band.tile == 0) return STATUS_CONTINUE;
+  return startTileData(ctx, known);
 }
 
 // Units below the region, and so those below the image, are not decoded at all. Nor are those right of the image in

@@ -1,6 +1,7 @@
 #include "codec/control/shared_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,35 @@ namespace {
 bool sameTables(const TableSet& a, const TableSet& b) {
   return a.quantRecords == b.quantRecords && a.dcRecords == b.dcRecords && a.acRecords == b.acRecords &&
          a.quantTable == b.quantTable && a.dcTable == b.dcTable && a.acTable == b.acTable;
+}
+
+// The references of a copy of the tables still point at the records of the context, or at default tables. What they
+// pointed at when the copy was made is the copy's record in the same place.
+template <class Table>
+const Table* asCopied(const Table* reference, const std::array<Table, TABLE_SLOTS>& records,
+                      const std::array<Table, TABLE_SLOTS>& copied) {
+  for (int slot = 0; slot < TABLE_SLOTS; ++slot) {
+    if (reference == &records[slot]) return &copied[slot];
+  }
+  return reference;
+}
+
+template <class Table>
+bool sameTable(const Table* a, const Table* b) {
+  return a == b || (a != nullptr && b != nullptr && *a == *b && a->defined == b->defined);
+}
+
+// Whether the tables that the data is decoded with, those that the frame's components refer to, are alike in a copy
+// and in the context. Those that nothing refers to make no difference.
+bool sameSelectedTables(const TableSet& copy, const TableSet& tables, int components) {
+  for (int i = 0; i < components; ++i) {
+    const bool same =
+        sameTable(asCopied(copy.quantTable[i], tables.quantRecords, copy.quantRecords), tables.quantTable[i]) &&
+        sameTable(asCopied(copy.dcTable[i], tables.dcRecords, copy.dcRecords), tables.dcTable[i]) &&
+        sameTable(asCopied(copy.acTable[i], tables.acRecords, copy.acRecords), tables.acTable[i]);
+    if (!same) return false;
+  }
+  return true;
 }
 
 bool sameFrame(const FrameHeader& a, const FrameHeader& b) {
@@ -30,6 +60,16 @@ StreamSetting settingOf(const CodecContext& ctx) { return {ctx.tables, ctx.frame
 bool isSettingOf(const StreamSetting& setting, const CodecContext& ctx) {
   return sameTables(setting.tables, ctx.tables) && sameFrame(setting.frame, ctx.frame) &&
          sameScan(setting.scan, ctx.scan) && setting.restartInterval == ctx.restartInterval;
+}
+
+// Whether data that begins in the setting decodes as it does in the context's. The identifiers and table selectors of
+// the frame have done their part once the scan header is read, and tables that no component refers to do none.
+bool decodesAlike(const StreamSetting& setting, const CodecContext& ctx) {
+  const FrameHeader& frame = setting.frame;
+  return frame.declared == ctx.frame.declared && frame.precision == ctx.frame.precision &&
+         frame.sampling == ctx.frame.sampling && sameScan(setting.scan, ctx.scan) &&
+         setting.restartInterval == ctx.restartInterval &&
+         sameSelectedTables(setting.tables, ctx.tables, frame.sampling.componentCount);
 }
 
 void enterSetting(CodecContext& ctx, const StreamSetting& setting) {
@@ -66,8 +106,10 @@ void limitCounts(StripTable& table, std::span<const uint64_t> starts, int32_t fi
   for (int32_t i = first; i < end; ++i) table.stripByteCounts[tileOf(starts[i])] = count;
 }
 
-// After the last tile of a group, nothing takes its rows. The rows of a tile that was decoded serve the tiles that
-// start in the setting that it started in, and leave the context as the tile left it.
+// After the last tile of a group, nothing takes its rows or its segments' effect. The rows of a tile that was decoded
+// serve the tiles whose data begins in a setting that decodes alike. When its data changed nothing, it leaves each of
+// them in the setting that its segments gave it; otherwise only the same setting will do, and it leaves the context as
+// the decoded tile left it.
 void endTile(CodecContext& ctx) {
   SharedTiles& shared = ctx.sharedTiles;
   if (!shared.inGroup()) return;
@@ -78,17 +120,19 @@ void endTile(CodecContext& ctx) {
     kept.complete = true;
   }
   shared.keeping = false;
+  if (!shared.laterInGroup()) shared.releaseHeaders();
   if (!shared.laterInGroup() || !kept.complete) shared.release();
 }
 
-// Whether the rows kept are whole, were decoded in the setting at hand, and hold the part of the tile in the image.
+// Whether the rows kept are whole, were decoded from data that began in a setting that decodes as the one at hand does,
+// and hold the part of the tile in the image.
 bool fitsKeptRows(const CodecContext& ctx, const TileBand& band) {
   const SharedTiles& shared = ctx.sharedTiles;
   if (!shared.inGroup()) return false;
   const KeptRows& kept = shared.kept();
   const Area visible = band.tileArea.clippedTo(ctx.image.area());
   return kept.complete && visible.width() <= kept.width && visible.height() <= kept.height &&
-         isSettingOf(kept.settings[0], ctx);
+         decodesAlike(kept.settings[0], ctx) && (!kept.changes || isSettingOf(kept.settings[0], ctx));
 }
 
 // A tile that is decoded keeps its rows if a later tile starts at the same offset. Not the first tile's, whose stream
@@ -160,10 +204,25 @@ void cdcFindSharedTiles(CodecContext& ctx) {
   }
 }
 
+void cdcEnterTile(CodecContext& ctx, int32_t tile) {
+  endTile(ctx);
+  ctx.sharedTiles.enter(tile);
+}
+
+const ScanHeaders* cdcKnownHeaders(const CodecContext& ctx) {
+  const SharedTiles& shared = ctx.sharedTiles;
+  const ScanHeaders* headers = shared.inGroup() ? shared.kept().headers : nullptr;
+  return headers != nullptr && headers->complete ? headers : nullptr;
+}
+
+ScanHeaders* cdcHeadersToKeep(CodecContext& ctx) {
+  SharedTiles& shared = ctx.sharedTiles;
+  if (!shared.laterInGroup() || ctx.has(CCF_PROGRESSIVE)) return nullptr;
+  return shared.holdHeaders();
+}
+
 bool cdcReuseTileRows(CodecContext& ctx, const TileBand& band) {
   SharedTiles& shared = ctx.sharedTiles;
-  endTile(ctx);
-  shared.enter(band.tile);
   shared.reusing = fitsKeptRows(ctx, band);
   if (!shared.reusing) {
     keepTileRows(ctx, band);

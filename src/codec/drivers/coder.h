@@ -18,6 +18,7 @@ struct DecodingCost {
   uint64_t delivered = 0;  // Put out from the rows that a tile kept.
   uint64_t stored = 0;     // Blocks that the coefficient store of a progressive decoding holds.
   uint64_t walked = 0;     // Units that the progressive scans pass through, with their data or without.
+  uint64_t parsed = 0;     // Bytes of segments read after the headers, between strips and amid or between scans.
 };
 
 // Assigning an empty record releases everything that a coding has built.

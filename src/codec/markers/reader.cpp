@@ -1,6 +1,8 @@
 #include "codec/markers/reader.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "codec/markers/app_reader.h"
 #include "codec/markers/markers.h"
@@ -59,6 +61,13 @@ Status readSegment(CodecContext& ctx, Segment& segment) {
   return hasBody ? readBody(ctx, segment.body) : STATUS_CONTINUE;
 }
 
+// Counts the bytes of segments read between the strips of a page or inside its data, which end where the input stands.
+// Past what the page may read, its data counts as ended.
+Status chargeParsed(CodecContext& ctx, size_t bytes) {
+  ctx.coder.cost.parsed += bytes;
+  return ctx.sharedTiles.chargeParsed(bufTell(ctx.input), bytes) ? STATUS_CONTINUE : ERR_BUFFER_SHORT;
+}
+
 // Some writers get a comment's length wrong. When no marker follows it, the next one is sought from its start.
 // That has a limit, or a file of such comments could have a whole segment read for every four of its bytes.
 Status mkrReadCom(CodecContext& ctx, Bytes body) {
@@ -84,7 +93,7 @@ Status takeSegment(CodecContext& ctx, Segment& segment) {
   if (isFrameMarker(segment.code)) return mkrReadSof(ctx, segment.body);
   switch (segment.code) {
     case MKR_DHT:
-      return mkrReadDht(ctx, segment.body);
+      return mkrReadDht(ctx, segment.body, ctx.tables);
     case MKR_DQT:
       return mkrReadDqt(ctx.tables, segment.body);
     case MKR_DRI:
@@ -196,6 +205,81 @@ Status checkTables(CodecContext& ctx, TableCount tables) {
   return tablesElsewhere || tables.segments >= (lossless ? 1 : 2) ? STATUS_CONTINUE : ERR_INVALID_FILE;
 }
 
+// ---- Segments between the strips of a page, whose effect is kept for the other strips at the same offset
+
+template <class Table, size_t N>
+void takeDefined(std::array<Table, N>& records, const std::array<Table, N>& defined) {
+  for (size_t slot = 0; slot < N; ++slot) {
+    if (defined[slot].defined) records[slot] = defined[slot];
+  }
+}
+
+// The records that the segments have defined. A reference points at a record, not at its contents, so that a table
+// defined after the scan header still serves its scan.
+void takeDefinedTables(TableSet& tables, const TableSet& defined) {
+  takeDefined(tables.quantRecords, defined.quantRecords);
+  takeDefined(tables.dcRecords, defined.dcRecords);
+  takeDefined(tables.acRecords, defined.acRecords);
+}
+
+// Keeps a frame or scan header that has been read, and lets go of those whose effect it hides. Between the strips of a
+// page a scan names every component of the frame, so it sets all that an earlier scan set; what counts before it is
+// only the frame header that it was read against. A frame header replaces the frame whole, but not the scan and table
+// references of the scan before it. So at most a frame, a scan and a frame remain. A frame header that was read once
+// is read again alike, since it must repeat the page's precision and sampling; of scans that stand before any frame
+// header, only the last is read again.
+void keepHeader(ScanHeaders& kept, int code, Bytes body) {
+  std::array<ScanHeaders::Header, ScanHeaders::MOST_HEADERS>& headers = kept.headers;
+  int& count = kept.headerCount;
+  if (code == MKR_SOS) {
+    int frame = count - 1;
+    while (frame >= 0 && headers[frame].code == MKR_SOS) --frame;
+    if (frame >= 0) headers[0] = headers[frame];
+    count = frame >= 0 ? 1 : 0;
+  } else if (count > 0 && headers[count - 1].code != MKR_SOS) {
+    --count;
+  }
+  ScanHeaders::Header& header = headers[count++];
+  header.code = static_cast<uint8_t>(code);
+  header.size = static_cast<uint8_t>(body.size());
+  std::ranges::copy(body, header.body.begin());
+}
+
+// As mkrReadScanSegment, but the tables go into `kept`, and the frame and scan headers are noted there too.
+Status readAndKeepSegment(CodecContext& ctx, int code, ScanHeaders& kept) {
+  const bool matters = isTableMarker(code) || code == MKR_DRI || code == MKR_SOS || isFrameMarker(code);
+  if (!matters) return mkrReadScanSegment(ctx, code);
+  Segment segment{code};
+  TRY(readBody(ctx, segment.body));
+  TRY(chargeParsed(ctx, 2 * MARKER_SIZE + segment.body.size()));
+  switch (code) {
+    case MKR_DQT:
+      return mkrReadDqt(kept.tables, segment.body);
+    case MKR_DHT:
+      return mkrReadDht(ctx, segment.body, kept.tables);
+    case MKR_DRI:
+      TRY(mkrReadDri(ctx, segment.body));
+      kept.setsInterval = true;
+      kept.restartInterval = ctx.restartInterval;
+      return STATUS_CONTINUE;
+    default:
+      break;
+  }
+  if (segment.body.size() > ScanHeaders::MOST_BODY) return ERR_INVALID_FILE;
+  TRY(code == MKR_SOS ? mkrReadSos(ctx, segment.body) : mkrReadRepeatedSof(ctx, segment.body));
+  keepHeader(kept, code, segment.body);
+  return STATUS_CONTINUE;
+}
+
+// The data begins where the input stands.
+Status keepDataStart(CodecContext& ctx, ScanHeaders* kept) {
+  if (kept == nullptr) return STATUS_CONTINUE;
+  takeDefinedTables(ctx.tables, kept->tables);
+  kept->dataStart = bufTell(ctx.input);
+  kept->complete = true;
+  return STATUS_CONTINUE;
+}
+
 }  // namespace
 
 Status mkrReadHeaders(CodecContext& ctx) {
@@ -252,28 +336,49 @@ Status mkrReadKelmSegments(CodecContext& ctx) {
 }
 
 Status mkrReadScanSegment(CodecContext& ctx, int code) {
+  TRY(chargeParsed(ctx, MARKER_SIZE));
   if (!hasSegment(code)) return STATUS_CONTINUE;
   Segment segment{code};
   TRY(readBody(ctx, segment.body));
+  TRY(chargeParsed(ctx, MARKER_SIZE + segment.body.size()));
   if (isFrameMarker(code)) return mkrReadRepeatedSof(ctx, segment.body);
   const bool matters = isTableMarker(code) || code == MKR_DRI || code == MKR_SOS;
   return matters ? takeSegment(ctx, segment) : STATUS_CONTINUE;
 }
 
-Status mkrReadToScanData(CodecContext& ctx) {
+Status mkrReadToScanData(CodecContext& ctx, ScanHeaders* kept) {
   InputStream& in = ctx.input;
+  if (kept != nullptr) *kept = {.dataLimit = in.limit};
   for (;;) {
     Bytes next;
     TRY(bufInput(in, next));
     if (next.empty()) return ERR_HUFFMAN;
-    if (next[0] != MKR_PREFIX) return STATUS_CONTINUE;
+    if (next[0] != MKR_PREFIX) return keepDataStart(ctx, kept);
 
     BytePair pair{};
     const Status status = bufRead(in, pair);
     TRY(status == ERR_BUFFER_SHORT ? ERR_HUFFMAN : status);
-    if (pair[1] == 0 || pair[1] == MKR_EOI) return bufSkip(in, -MARKER_SIZE);
-    TRY(pair[1] == MKR_PREFIX ? bufSkip(in, -1) : mkrReadScanSegment(ctx, pair[1]));
+    if (pair[1] == 0 || pair[1] == MKR_EOI) {
+      TRY(bufSkip(in, -MARKER_SIZE));
+      return keepDataStart(ctx, kept);
+    }
+    if (pair[1] == MKR_PREFIX) {
+      TRY(bufSkip(in, -1));
+      TRY(chargeParsed(ctx, 1));
+    } else {
+      TRY(kept != nullptr ? readAndKeepSegment(ctx, pair[1], *kept) : mkrReadScanSegment(ctx, pair[1]));
+    }
   }
+}
+
+Status mkrTakeScanHeaders(CodecContext& ctx, const ScanHeaders& kept) {
+  takeDefinedTables(ctx.tables, kept.tables);
+  if (kept.setsInterval) ctx.restartInterval = kept.restartInterval;
+  for (const ScanHeaders::Header& header : std::span(kept.headers).first(kept.headerCount)) {
+    const Bytes body = std::span(header.body).first(header.size);
+    TRY(header.code == MKR_SOS ? mkrReadSos(ctx, body) : mkrReadRepeatedSof(ctx, body));
+  }
+  return STATUS_CONTINUE;
 }
 
 }  // namespace zokap

@@ -21,7 +21,12 @@ Status mkrReadKelmSegments(CodecContext& ctx);
 Status mkrReadScanSegment(CodecContext& ctx, int code);
 
 // Reads whatever markers stand between the input and the next coded data, as at the start of a TIFF strip. An EOI is
-// left for the bit reader to meet. ERR_HUFFMAN when nothing follows at all.
-Status mkrReadToScanData(CodecContext& ctx);
+// left for the bit reader to meet. ERR_HUFFMAN when nothing follows at all. With `kept`, it also notes there what the
+// segments did, and where the data begins.
+Status mkrReadToScanData(CodecContext& ctx, ScanHeaders* kept = nullptr);
+
+// Does to the context what the segments that `kept` describes did when they were read, without reading anything. The
+// input is left where it stands.
+Status mkrTakeScanHeaders(CodecContext& ctx, const ScanHeaders& kept);
 
 }  // namespace zokap

@@ -158,7 +158,7 @@ void pointAtSelectedTables(CodecContext& ctx) {
 
 // ---- DHT, T.81 B.2.4.2
 
-Status readHuffmanTable(CodecContext& ctx, ByteReader& segment) {
+Status readHuffmanTable(CodecContext& ctx, TableSet& tables, ByteReader& segment) {
   const auto [tableClass, slot] = readNibbles(segment);
   HuffmanTable table{.defined = true};
   std::ranges::copy(segment.take(table.counts.size()), table.counts.begin());
@@ -172,7 +172,7 @@ Status readHuffmanTable(CodecContext& ctx, ByteReader& segment) {
   const bool cut = beforeMarker < present.size() && beforeMarker + 1 < count;
   std::ranges::copy(segment.take(cut ? beforeMarker : count), table.symbols.begin());
   if (segment.overran()) return ERR_INVALID_FILE;
-  (tableClass == 0 ? ctx.tables.dcRecords : ctx.tables.acRecords)[slot] = table;
+  (tableClass == 0 ? tables.dcRecords : tables.acRecords)[slot] = table;
   return cut ? bufSkip(ctx.input, -std::ssize(segment.take(segment.remaining()))) : STATUS_CONTINUE;
 }
 
@@ -219,9 +219,9 @@ Status mkrReadSos(CodecContext& ctx, Bytes body) {
   return STATUS_CONTINUE;
 }
 
-Status mkrReadDht(CodecContext& ctx, Bytes body) {
+Status mkrReadDht(CodecContext& ctx, Bytes body, TableSet& tables) {
   if (body.size() > MAX_DHT_BODY) return ERR_INVALID_FILE;
-  for (ByteReader segment(body); !segment.empty();) TRY(readHuffmanTable(ctx, segment));
+  for (ByteReader segment(body); !segment.empty();) TRY(readHuffmanTable(ctx, tables, segment));
   return STATUS_CONTINUE;
 }
 

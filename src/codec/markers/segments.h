@@ -15,8 +15,9 @@ Status mkrReadRepeatedSof(CodecContext& ctx, Bytes body);
 // Also decides whether the host is to see the scan.
 Status mkrReadSos(CodecContext& ctx, Bytes body);
 
-// The input must stand behind the body: it is moved back when a marker cuts the segment short.
-Status mkrReadDht(CodecContext& ctx, Bytes body);
+// Into the records of `tables`. The input must stand behind the body: it is moved back when a marker cuts the segment
+// short.
+Status mkrReadDht(CodecContext& ctx, Bytes body, TableSet& tables);
 
 Status mkrReadDqt(TableSet& tables, Bytes body);
 Status mkrReadDri(CodecContext& ctx, Bytes body);
