@@ -35,7 +35,9 @@ class Decoding {
   Status run();
 
   ContextPtr ctx = ctxAlloc();
+  bool keepsPicture = true;
   Picture picture;  // of the region
+  uint64_t bytesRead = 0;
 
  private:
   Status read(int32_t position, uint32_t wanted, Bytes& chunk);
