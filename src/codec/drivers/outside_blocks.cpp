@@ -18,7 +18,7 @@ bool OutsideBlocks::allocate(size_t lines) {
 bool OutsideBlocks::grow() {
   constexpr size_t FIRST_ROOM = 64;
   const size_t room = std::max(FIRST_ROOM, 2 * entries_.size());
-  if (room > NONE) return false;
+  if (room >= size_t{NONE}) return false;  // NONE is no index
   HeapArray<Entry> larger = HeapArray<Entry>::uninitialised(room);
   if (!larger) return false;
   if (used_ > 0) std::memcpy(larger.data(), entries_.data(), used_ * sizeof(Entry));
