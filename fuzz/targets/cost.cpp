@@ -12,6 +12,7 @@ namespace zokap::test {
 namespace {
 
 constexpr uint64_t PER_UNIT_AND_BYTE = 32;
+constexpr int64_t MOST_PIXELS = 1 << 20;
 
 // In MCUs, or pixels of lossless data.
 struct Extent {
@@ -32,7 +33,9 @@ Extent pictureOf(const CodecContext& ctx) {
 void fuzzCost(Bytes input, Transcript& transcript) {
   const auto [choices, data] = Input<CostChoices>(input);
   Decoding decoding(data);
-  decoding.keepsPicture = false;  // the host's share, which the fuzz target for loads covers
+  // The pixels cost what they must, which the target for loads covers; here the rest is weighed against them.
+  decoding.keepsPicture = false;
+  decoding.mostPixels = MOST_PIXELS;
   decoding.ctx->display.passes = choices.passes;
   const Status status = decoding.run();
   transcript.note(status);

@@ -36,6 +36,7 @@ Decoding::Decoding(Blob file) : file_(std::move(file)) {
 
 Status Decoding::run() {
   TRY(cdcStartDecompress(*ctx));
+  if (int64_t{ctx->region.area.width()} * ctx->region.area.height() > mostPixels) return STATUS_CONTINUE;
   const PixelCode code = ctx->format.blocks.pixelCode;
   if (keepsPicture) picture = Picture(ctx->region.area.width(), ctx->region.area.height(), cdcBitsPerPixel(code));
   std::vector<Blob> room(ctx->strips.stripHeight, Blob(pixelBytes(code, ctx->strips.stripWidth)));

@@ -36,7 +36,8 @@ class Decoding {
 
   ContextPtr ctx = ctxAlloc();
   bool keepsPicture = true;
-  Picture picture;  // of the region
+  int64_t mostPixels = INT64_MAX;  // A larger region is not decoded.
+  Picture picture;                 // of the region
   uint64_t bytesRead = 0;
 
  private:
