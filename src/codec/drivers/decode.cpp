@@ -126,7 +126,7 @@ Status decodeStoreLine(CodecContext& ctx, const StoreLine& line) {
     cost.walked += end - units.first;
     return end;
   });
-  cost.walked += outside.visited;
+  cost.walked += outside.visited + outside.cursor.passedOver();
   cost.decoded -= passedOver;
   cost.stored = decoder.store.blockCount() + decoder.store.outside().entryCount();
   TRY(status);

@@ -47,7 +47,7 @@ int OutsideBlocks::Cursor::nextWith(int column, NonZeroMask band) {
   passTo(column);
   searchedFrom_ = column;
   found_ = INT_MAX;
-  for (uint32_t entry = link(before_); entry != NONE; entry = link(entry)) {
+  for (uint32_t entry = link(before_); entry != NONE; entry = link(entry), ++passedOver_) {
     if ((blocks_->entries_[entry].mask & band) != 0) {
       found_ = blocks_->entries_[entry].column;
       break;

@@ -32,6 +32,9 @@ class OutsideBlocks {
     // Gives the block in `column`, the one last asked for, the mask `mask`. Answers false if there is no memory.
     bool setMask(int column, NonZeroMask mask);
 
+    // The kept blocks that searches have passed over, without the band's coefficients.
+    uint64_t passedOver() const { return passedOver_; }
+
    private:
     uint32_t& link(uint32_t entry) const;
     void passTo(int column);
@@ -43,6 +46,7 @@ class OutsideBlocks {
     // blocks that a scan gives them lie left of the columns it asks for next, so the answer holds while they are in it.
     int searchedFrom_ = INT_MAX;
     int found_ = INT_MAX;
+    uint64_t passedOver_ = 0;
   };
 
   size_t entryCount() const { return used_; }
