@@ -67,6 +67,10 @@ struct LoadChoices {
   uint8_t refusedDelivery;  // counted from 1; 0: none
 };
 
+struct CostChoices {
+  int32_t passes;  // as LoadOptions has them
+};
+
 struct BufferLoadChoices {
   uint32_t flags;
   uint8_t format;

@@ -8,7 +8,9 @@
 #include "bitmap/record.h"
 #include "bitmap/storage.h"
 #include "filter/buffers.h"
+#include "filter/jpeg_streams.h"
 #include "filter/tiff_changes.h"
+#include "filter/tile_pages.h"
 #include "geometry/dib/header.h"
 #include "inputs.h"
 #include "metadata/tiff/tags.h"
@@ -266,6 +268,38 @@ void seedLoads(const Blobs& files) {
   }
 }
 
+// Files whose cost once followed what they declare rather than their bytes: a progressive frame far wider than its
+// picture, strips whose streams alternate, a thumbnail of many scans, and a tall, narrow picture of many scans.
+Blobs costlyShapes() {
+  const auto oneTile = [](const TileLayout& layout, const Blob& stream) {
+    return tilePageOver(layout, stream, {{0, uint32_t(stream.size())}});
+  };
+  const Blob wide = oneTile({5, 64, 4096, 64}, singleCoefficientScans(4096, 64, "0000 0000", 30));
+
+  const Blob a = savePicture(picture(8, 16, 8), FMT_JPEG_444, QUALITY);
+  const Blob b = inserted(a, 2, flatQuantTable(5, 1));
+  const Blob c = inserted(a, 2, flatQuantTable(7, 2));
+  const Blob streams = joined({a, b, c});
+  const auto at = [&](size_t offset, const Blob& stream) {
+    return TileSpan{uint32_t(offset), uint32_t(stream.size())};
+  };
+  std::vector<TileSpan> spans;
+  for (int i = 0; i < 16; ++i) {
+    spans.push_back(i % 2 == 0 ? at(0, a) : i % 4 == 1 ? at(a.size(), b) : at(a.size() + b.size(), c));
+  }
+  const Blob alternating = tilePageOver({16, 8 * 16, 16, 8}, streams, spans);
+
+  const Blob tall = singleCoefficientScans(16, 2048, std::string(512, '0'), 300);
+  const Blob stamped = inserted(tall, 2, segment(MKR_APP0, joined({blobOf("JFXX"), Blob{0, 0x10}, tall})));
+  return {wide, alternating, stamped, tall};
+}
+
+void seedCosts(const Blobs& files) {
+  int32_t passes = 0;
+  for (const Blob& file : files) add("cost", CostChoices{.passes = passes++ % 4 - 1}, file);
+  for (const Blob& file : costlyShapes()) add("cost", CostChoices{}, file);
+}
+
 void seedMetadata(const Blobs& files) {
   for (const Blob& file : files) {
     for (const uint8_t comment : SOME_COMMENTS) {
@@ -381,6 +415,7 @@ void writeSeeds() {
   const Blobs all = distinct({rich, ownFiles()});
   seedLoads(all);
   seedBufferLoads(all);
+  seedCosts(all);
   seedMetadata(rich);
   seedTiffChanges(rich);
   seedSaves();

@@ -55,7 +55,8 @@ Transcript checkInput(std::string_view target, Bytes input) {
                                                              {"tiff_changes", fuzzTiffChanges},
                                                              {"save", fuzzSave},
                                                              {"dib", fuzzDib},
-                                                             {"color_table", fuzzColorTable}};
+                                                             {"color_table", fuzzColorTable},
+                                                             {"cost", fuzzCost}};
   const Transcript first = runOnce(TARGETS.at(target), input, 0xA5, true);
   Transcript second = runOnce(TARGETS.at(target), input, 0x00, false);
   EXPECT_EQ(first.entries(), second.entries()) << "the results depend on the heap or on the instruction set";

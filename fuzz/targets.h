@@ -30,6 +30,7 @@ void fuzzTiffChanges(Bytes input, Transcript& transcript);
 void fuzzSave(Bytes input, Transcript& transcript);
 void fuzzDib(Bytes input, Transcript& transcript);
 void fuzzColorTable(Bytes input, Transcript& transcript);
+void fuzzCost(Bytes input, Transcript& transcript);
 
 // Runs the target of that name twice, on different heap contents and instruction sets. Both runs must give the same
 // transcript and release all that they acquired.

@@ -141,7 +141,9 @@ void copyResolution(const Density& density, BitmapRecord& bitmap) {
   bitmap.yResolution = density.yDotsPerInch();
 }
 
-Status doLoad(const LoadRequest& request) {
+Status doLoad(const LoadRequest& request) { return doLoadWithin(request, UINT64_MAX); }
+
+Status doLoadWithin(const LoadRequest& request, uint64_t walkBudget) {
   if (!request.bitmap || !request.rowCallback || !request.info) return ERR_BAD_ARGUMENT;
   const ContextPtr ctx = ctxAlloc();
   if (!ctx) return ERR_NO_MEMORY;
@@ -150,6 +152,7 @@ Status doLoad(const LoadRequest& request) {
   FileSource source(file.handle(), request.readBufferSize);
   TRY(source.doStartRead(*ctx, request.options));
   applyLoadOptions(*ctx, request.options);
+  ctx->coder.walkBudget = walkBudget;
   TRY(cdcStartDecompress(*ctx));
   return deliverStrips(*ctx, request);
 }

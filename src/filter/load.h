@@ -8,6 +8,9 @@ namespace zokap {
 // STATUS_COMPLETE once the host has accepted the last rows of the last pass.
 Status doLoad(const LoadRequest& request);
 
+// Also fails once progressive scans have walked more than `walkBudget` units.
+Status doLoadWithin(const LoadRequest& request, uint64_t walkBudget);
+
 // Gives the bitmap the file's resolution, if the file has one.
 void copyResolution(const Density& density, BitmapRecord& bitmap);
 

@@ -45,6 +45,11 @@ bool hasABitForEachBlock(const CodecContext& ctx, size_t bytes) {
   return blocks <= uint64_t{CHAR_BIT} * bytes;
 }
 
+// Progressive scans may walk the blocks of a thumbnail many times over. A whole thumbnail of a few scans walks no more
+// units than this for each of its bytes; one that would walk more is passed over, as one without the bits for its
+// blocks is, so that a stamp costs no more than a load of a file of its size.
+constexpr uint64_t STAMP_UNITS_PER_BYTE = 64;
+
 // Of the image in the memory stream that is in force, which holds `bytes`.
 Status readInfo(const LoadOptions& options, size_t bytes, ImageInfoRecord& info) {
   FileSource source(MSTREAM_HANDLE);
@@ -75,7 +80,7 @@ Status doLoadStampJpeg(BitmapRecord& bitmap, Bytes data, const LoadOptions& opti
   load.rowCallback = doStampRow;
   load.options = options;
   load.info = &info;
-  const Status loaded = doLoad(load);
+  const Status loaded = doLoadWithin(load, STAMP_UNITS_PER_BYTE * data.size());
   return loaded < 0 ? loaded : STATUS_COMPLETE;
 }
 

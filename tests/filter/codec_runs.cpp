@@ -36,15 +36,16 @@ Decoding::Decoding(Blob file) : file_(std::move(file)) {
 
 Status Decoding::run() {
   TRY(cdcStartDecompress(*ctx));
+  if (int64_t{ctx->region.area.width()} * ctx->region.area.height() > mostPixels) return STATUS_CONTINUE;
   const PixelCode code = ctx->format.blocks.pixelCode;
-  picture = Picture(ctx->region.area.width(), ctx->region.area.height(), cdcBitsPerPixel(code));
+  if (keepsPicture) picture = Picture(ctx->region.area.width(), ctx->region.area.height(), cdcBitsPerPixel(code));
   std::vector<Blob> room(ctx->strips.stripHeight, Blob(pixelBytes(code, ctx->strips.stripWidth)));
   std::vector<uint8_t*> rows(room.size());
   std::ranges::transform(room, rows.begin(), [](Blob& row) { return row.data(); });
   for (Strip strip;;) {
     TRY(cdcDecompressRows(*ctx, rows, strip));
     if (strip.empty()) return STATUS_CONTINUE;
-    for (int y = 0; y < strip.height() && ctx->display.displayPasses; ++y) {
+    for (int y = 0; y < strip.height() && ctx->display.displayPasses && keepsPicture; ++y) {
       std::copy_n(rows[y], pixelBytes(code, strip.width()), picture.row(strip.top + y) + pixelBytes(code, strip.left));
     }
   }
@@ -54,6 +55,7 @@ Status Decoding::read(int32_t position, uint32_t wanted, Bytes& chunk) {
   if (position != CURRENT_POSITION) next_ = std::min<size_t>(position, file_.size());
   chunk = Bytes(file_).subspan(next_, std::min<size_t>(wanted, file_.size() - next_));
   next_ += chunk.size();
+  bytesRead += chunk.size();
   return STATUS_CONTINUE;
 }
 

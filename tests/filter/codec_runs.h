@@ -35,7 +35,10 @@ class Decoding {
   Status run();
 
   ContextPtr ctx = ctxAlloc();
-  Picture picture;  // of the region
+  bool keepsPicture = true;
+  int64_t mostPixels = INT64_MAX;  // A larger region is not decoded.
+  Picture picture;                 // of the region
+  uint64_t bytesRead = 0;
 
  private:
   Status read(int32_t position, uint32_t wanted, Bytes& chunk);

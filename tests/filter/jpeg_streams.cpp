@@ -1,10 +1,12 @@
 #include "filter/jpeg_streams.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <numeric>
 
 #include "codec/markers/markers.h"
+#include "runtime/checked.h"
 
 namespace zokap::test {
 namespace {
@@ -83,6 +85,28 @@ Blob codedBits(const std::string& text) {
     if (data.back() == 0xFF) data.push_back(0);
   }
   return data;
+}
+
+Blob singleCoefficientScans(int width, int height, const std::string& dcBits, int scans) {
+  constexpr int LOWEST_BIT = 13;  // The point transform of a coefficient's first scan.
+  const int blocks = divideUp(width, 8) * divideUp(height, 8);
+  std::string runs;
+  for (int left = blocks; left > 0; left -= 32767) {
+    const int run = std::min(left, 32767);
+    runs += "0";  // EOB14, then the run's low 14 bits.
+    for (int bit = 13; bit >= 0; --bit) runs += (run >> bit & 1) != 0 ? "1" : "0";
+  }
+  const Blob data = codedBits(runs);
+  Blob stream = joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {1}, {0xE0}),
+                        frameHeader(0xC2, width, height), scanHeader({1}, 0, 0, 0x00), codedBits(dcBits)});
+  for (int scan = 0; scan < scans; ++scan) {
+    const auto k = static_cast<uint8_t>(1 + scan / (LOWEST_BIT + 1) % 63);
+    const int pass = scan % (LOWEST_BIT + 1);
+    const int al = LOWEST_BIT - pass;
+    const auto approximation = static_cast<uint8_t>((pass == 0 ? 0 : al + 1) << 4 | al);
+    stream = joined({stream, scanHeader({1}, k, k, approximation), data});
+  }
+  return joined({stream, marker(0xD9)});
 }
 
 std::vector<size_t> markerPlaces(const Blob& stream, uint8_t code) {

@@ -239,7 +239,8 @@ std::string exifJpeg(const Blob& thumbnail) {
 }
 
 // The host cannot weigh a thumbnail's size before it asks for the stamp, so a stamp costs its bytes: a coded thumbnail
-// that declares more blocks, or lossless samples, than its data has bits, which no whole one does, is passed over.
+// that declares more blocks, or lossless samples, than its data has bits, which no whole one does, is passed over, and
+// so is one whose scans would walk many more blocks than its bytes.
 TEST(Stamp, AThumbnailCostsItsBytesWhateverItDeclares) {
   const auto kinds = [](const Blob& thumbnail) {
     return std::vector<std::string>{jfxxJpeg(thumbnail), exifJpeg(thumbnail),
@@ -254,9 +255,13 @@ TEST(Stamp, AThumbnailCostsItsBytesWhateverItDeclares) {
     }
   }
 
-  // The lossless one would pass if it were counted in blocks.
-  for (const Blob& declared : {flatGrey(0xC0, 4096, 4096, false), flatGrey(0xC2, 4096, 4096, false),
-                               flatGrey(0xC2, 8192, 64, false), flatGrey(0xC3, 64, 64, false)}) {
+  // The lossless one would pass if it were counted in blocks. The last two have a bit for each block, but walk them in
+  // as many scans as a valid progression has: hundreds of times the blocks that their bytes could code.
+  constexpr int MOST_SCANS = 63 * 14;
+  for (const Blob& declared :
+       {flatGrey(0xC0, 4096, 4096, false), flatGrey(0xC2, 4096, 4096, false), flatGrey(0xC2, 8192, 64, false),
+        flatGrey(0xC3, 64, 64, false), singleCoefficientScans(65520, 8, std::string(8190, '0'), MOST_SCANS),
+        singleCoefficientScans(8, 65496, std::string(8187, '0'), MOST_SCANS)}) {
     const std::vector<std::string> segments = kinds(declared);
     for (const std::string& segment : segments) {
       SCOPED_TRACE(&segment - segments.data());

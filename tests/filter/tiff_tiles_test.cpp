@@ -69,6 +69,24 @@ TEST_P(TiffTiles, DecodingEndsWhereTheTileLeavesThePicture) {
   }
 }
 
+// A progressive tile that reaches right of the picture keeps of the blocks there only those that its scans give nonzero
+// coefficients, and only their masks, by which its refining scans read on. The page shows the stream's top left.
+TEST_P(TiffTiles, AProgressiveTileWiderThanThePictureReadsOnInStep) {
+  constexpr int TILE_WIDTH = 256;
+  constexpr int PASSES = 10;
+  for (const Coding& coding : CODINGS) {
+    if (coding.factor == QF_LOSSLESS) continue;
+    const Blob stream = savePicture(noisePicture(TILE_WIDTH, 48, coding.bits), coding.format, coding.factor, PASSES);
+    const Picture whole = loadPicture(stream);
+    for (const int width : {1, 37, 200}) {
+      SCOPED_TRACE(testing::Message() << coding.name << ", " << width << " wide");
+      const TileLayout layout = layoutOf(coding, width, 40, TILE_WIDTH, 48);
+      const Counted loaded = loadCounting(tilePage(layout, {stream}, oneStream(layout), false, GetParam()));
+      EXPECT_EQ(loaded.picture, stacked({whole}, width, 40, 48));
+    }
+  }
+}
+
 // Tiles of two rows of units that point at a few streams in some order, with counts that cover them and more. The
 // first tile at each stream decodes its first row, and so do the first two at the first stream; the others take the
 // rows of the last tile that decoded their stream.

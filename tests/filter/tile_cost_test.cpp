@@ -209,9 +209,17 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
   const Blob tallCut = progressiveGrey(16, WIDEST, "0000 0000");
   const TileLayout progressiveTiles{5, rowsOf(tiles, 16), WIDEST, 16};
   const Blob progressiveStream = progressiveGrey(WIDEST, 16, std::string(2 * WIDEST / 8, '0'), 2, 2 * WIDEST / 8);
+  // A frame far wider than its picture, whose scans of single coefficients each run over the whole width; and a tall,
+  // narrow picture of many such scans.
+  const TileLayout wideFrame{5, 256, WIDEST, 256};
+  const Blob wideScans = singleCoefficientScans(WIDEST, 256, "0000 0000", 40);
+  const TileLayout narrow{16, 8192, 16, 8192};
+  const Blob narrowScans = singleCoefficientScans(16, 8192, std::string(2048, '0'), 200);
 
   return {
       {"progressive tile reaching far below the picture, cut", oneTile(tall, tallCut), tileCount(tall)},
+      {"progressive frame far wider than its picture", oneTile(wideFrame, wideScans), tileCount(wideFrame)},
+      {"tall, narrow progressive picture of many scans", oneTile(narrow, narrowScans), tileCount(narrow)},
       {"progressive tiles at one offset", allAtOnce(progressiveTiles, progressiveStream, size(progressiveStream)),
        tileCount(progressiveTiles)},
       {"tiles one byte apart in a stream", tilePageOver(twoRows, twoRowStream, inStream), tileCount(twoRows)},
@@ -251,9 +259,15 @@ TEST(TileCost, APageCostsItsBytesAndItsPictureWhateverItsTilesDeclare) {
     const Status status = decoding.run();
     EXPECT_TRUE(status == STATUS_CONTINUE || status < 0) << status;
     const DecodingCost& cost = decoding.ctx->coder.cost;
-    const uint64_t bound = PER_UNIT_AND_BYTE * (page.file.size() + pictureUnits(*decoding.ctx));
-    EXPECT_LE(cost.decoded + cost.filled + cost.delivered, bound)
+    // Each progressive scan walks the picture once, and what lies outside it for its bytes, in as many lines as the
+    // data and the picture ask for, whatever the strips.
+    const uint64_t units = pictureUnits(*decoding.ctx);
+    const uint64_t bound = PER_UNIT_AND_BYTE * (page.file.size() + units);
+    const uint64_t perScan = PER_UNIT_AND_BYTE * (page.file.size() + units * std::max<uint64_t>(cost.scans, 1));
+    EXPECT_LE(cost.decoded + cost.filled + cost.delivered, perScan)
         << cost.decoded << " decoded, " << cost.filled << " filled, " << cost.delivered << " delivered";
+    EXPECT_LE(cost.walked, perScan) << cost.scans << " scans";
+    EXPECT_LE(cost.lines, bound) << "lines walked in " << cost.scans << " scans";
     EXPECT_LE(cost.stored, bound) << "coefficient blocks held";
     EXPECT_LE(cost.parsed, PARSES_OF_A_BYTE * page.file.size()) << "bytes of segments read between strips";
     const Counted loaded = loadCountingReads(page.file);
@@ -329,6 +343,22 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
   write("progressive tile, cut", oneTile({5, 16, WIDEST, WIDEST}, cut));
   const Blob empty = progressiveGrey(WIDEST, WIDEST, "", 40, blocks * blocks);
   write("progressive tile, empty bands", oneTile({5, WIDEST, WIDEST, WIDEST}, empty));
+  // Frames far wider than their pictures: in as many scans of single coefficients as a valid progression has, and
+  // with a bit for every block in the DC scan.
+  constexpr int MOST_SCANS = 63 * 14;
+  write("wide frame, many scans", oneTile({1, 512, WIDEST, 512}, singleCoefficientScans(WIDEST, 512, "0", MOST_SCANS)));
+  const Blob everyBlock = singleCoefficientScans(WIDEST, 6144, std::string(blocks * 768, '0'), 14);
+  write("wide frame, a bit for every block", oneTile({1, 6144, WIDEST, 6144}, everyBlock));
+  // A tall, narrow JPEG file of as many scans, on its own and as the thumbnail of a small one.
+  const auto writeJpeg = [](const std::string& name, const Blob& file) {
+    std::ofstream(name + ".jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  };
+  const Blob tall = singleCoefficientScans(8, 65496, std::string(65496 / 8, '0'), MOST_SCANS);
+  writeJpeg("tall narrow, many scans", tall);
+  const Blob thumbnail = segment(0xE0, joined({Blob{'J', 'F', 'X', 'X', 0, 0x10}, tall}));
+  const Blob small = flatGreyStream(8, 8, 0, {0x00});
+  writeJpeg("tall narrow thumbnail", joined({marker(0xD8), thumbnail, Blob(small.begin() + 2, small.end())}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "codec/formats.h"
 #include "filter/buffers.h"
+#include "filter/tile_pages.h"
 #include "robustness/operations.h"
 
 namespace zokap::test {
@@ -51,6 +52,15 @@ Blob losslessWithRestarts() {
 template <int32_t FORMAT, uint32_t FLAGS>
 Blob twoFields() {
   return BufferSave{smoothPicture(SAMPLE_WIDTH, SAMPLE_HEIGHT, 24), FORMAT, 60, BUFSAVE_TWO_FIELDS | FLAGS}.stream();
+}
+
+// A progressive TIFF tile that reaches right of the picture, with coefficients there that later scans refine.
+Blob wideProgressiveTile() {
+  constexpr int TILE_WIDTH = 64;
+  constexpr int TILE_LENGTH = 32;
+  const Blob stream = savePicture(noisePicture(TILE_WIDTH, TILE_LENGTH, 24), FMT_JPEG_420, 60, 5);
+  return tilePageOver({SAMPLE_WIDTH, SAMPLE_HEIGHT, TILE_WIDTH, TILE_LENGTH, 8, 3}, stream,
+                      {{0, static_cast<uint32_t>(stream.size())}});
 }
 
 // A JFXX thumbnail takes the place of the indexed one before it. The FlashPix list names a stream of four bytes, of
@@ -103,6 +113,7 @@ std::vector<Sample> makeSamples() {
        .format = FMT_JPEG_422,
        .handMade = twoFields<FMT_JPEG_422, BUFSAVE_AVI1 | BUFSAVE_NO_DHT>},
       {.name = "KELM fields", .format = FMT_KELM, .handMade = twoFields<FMT_KELM, 0>},
+      {.name = "progressive tile wider than the picture", .format = FMT_TIFF_JPEG_420, .handMade = wideProgressiveTile},
       {.name = "JFXX and FlashPix", .format = FMT_JPEG_444, .bits = 8, .stampBits = 8, .handMade = extensionSegments},
   };
   std::ranges::transform(all, all.begin(), withFile);

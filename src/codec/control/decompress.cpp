@@ -173,6 +173,14 @@ Status decodeStrip(CodecContext& ctx, RowPointers rows, Strip& strip) {
   const bool narrowed = region.width() < ctx.image.imageWidth;
   if (narrowed && readsProgressiveScan(ctx) && ctx.scan.componentCount == 1) return ERR_BAD_STRIP;
 
+  // A scan that is not shown goes into the store in one walk, whatever the strips.
+  if (readsProgressiveScan(ctx) && !ctx.display.displayPasses) {
+    const int32_t bottom = std::min({region.bottom, ctx.image.imageHeight, ctx.strips.tileHeight});
+    TRY(cdcDecodeScan(ctx, divideUp(bottom, ctx.format.unitHeight)));
+    ctx.display.passEnded = true;
+    return STATUS_CONTINUE;
+  }
+
   const StripRows host{rows, ctx.strips.cursor.clippedTo(region)};
   TRY(forEachTileBand(ctx, [&](const TileBand& band) { return decodeBand(ctx, band, host); }));
   if (!host.area.empty()) strip = {host.area.relativeTo(region)};

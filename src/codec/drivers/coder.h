@@ -19,6 +19,8 @@ struct DecodingCost {
   uint64_t stored = 0;     // Blocks that the coefficient store of a progressive decoding holds.
   uint64_t walked = 0;     // Units that the progressive scans pass through, with their data or without.
   uint64_t parsed = 0;     // Bytes of segments read after the headers, between strips and amid or between scans.
+  uint64_t lines = 0;      // The walks along lines of units that they take, each of which costs more than a unit.
+  uint64_t scans = 0;      // Progressive scans read.
 };
 
 // Assigning an empty record releases everything that a coding has built.
@@ -30,6 +32,9 @@ struct Coder {
   int32_t passesWritten = 0;  // Which is also the index of the current scan.
   bool countingRun = false;   // This walk over the image only counts symbols for the scan's tables.
   DecodingCost cost;
+  // The units that progressive scans may walk before the decoding fails, for a caller that knows what the data can be
+  // worth.
+  uint64_t walkBudget = UINT64_MAX;
 
   // The state is large and of no concern to the other stages, so they do not see its types.
   struct Release {

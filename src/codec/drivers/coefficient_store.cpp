@@ -20,23 +20,28 @@ Status CoefficientStore::cdcAllocCoefficients(const CodecContext& ctx, Contents 
   sampling_ = ctx.format.blocks.sampling;
   const int mcuWidth = sampling_.mcuWidth();
   const int mcuHeight = sampling_.mcuHeight();
-  mcusAcross_ = ctx.strips.tileWidth / mcuWidth;
+  frameMcusAcross_ = ctx.strips.tileWidth / mcuWidth;
+  mcusAcross_ = std::min(frameMcusAcross_, divideUp(ctx.image.imageWidth, mcuWidth));
   // A TIFF tile may reach far below the picture, but no scan is walked there.
-  const int mcusDown = divideUp(std::min(ctx.strips.tileHeight, ctx.image.imageHeight), mcuHeight);
-  const CheckedSize mcus = CheckedSize(mcusAcross_) * mcusDown;
+  mcusDown_ = divideUp(std::min(ctx.strips.tileHeight, ctx.image.imageHeight), mcuHeight);
+  const CheckedSize mcus = CheckedSize(mcusAcross_) * mcusDown_;
 
   blocks_ = allocate<CoefficientBlock>(mcus * sampling_.blocksPerMcu(), contents);
   masks_ = allocate<NonZeroMask>(mcus * sampling_.blocksPerMcu(), contents);
   if (!blocks_ || !masks_) return ERR_NO_MEMORY;
 
   size_t firstBlock = 0;
+  size_t outsideLines = 0;
   for (int c = 0; c < sampling_.componentCount; ++c) {
     const auto [h, v] = sampling_.factors[c];
-    planes_[c] = {firstBlock, divideUp(ctx.image.frameWidth, mcuWidth / h),
-                  std::min(divideUp(ctx.image.frameHeight, mcuHeight / v), mcusDown * v)};
+    const int frameBlocksAcross = divideUp(ctx.image.frameWidth, mcuWidth / h);
+    const int blocksDown = std::min(divideUp(ctx.image.frameHeight, mcuHeight / v), mcusDown_ * v);
+    planes_[c] = {firstBlock, std::min(frameBlocksAcross, mcusAcross_ * h), frameBlocksAcross, blocksDown,
+                  outsideLines};
     firstBlock += mcus.value() * h * v;
+    outsideLines += static_cast<size_t>(blocksDown);
   }
-  return STATUS_CONTINUE;
+  return outside_.allocate(outsideLines) ? STATUS_CONTINUE : ERR_NO_MEMORY;
 }
 
 McuRun CoefficientStore::mcuRow(int row) const {

@@ -93,14 +93,56 @@ Status cdcDecodeMcuRows(CodecContext& ctx, OutputRows output) {
   });
 }
 
+// Decodes a line of the store, and right of it the units of the frame that lie outside the picture. A scan of AC
+// coefficients alone keeps the masks of those blocks; the blocks of any other scan each begin with a DC difference
+// or bit, so take data bits, and they go to a block that nothing shows.
+Status decodeStoreLine(CodecContext& ctx, const StoreLine& line) {
+  Decoder& decoder = *ctx.coder.decoder;
+  ScanDecoding& scan = decoder.scan;
+  DecodingCost& cost = ctx.coder.cost;
+  const int stored = line.stored.unitCount();
+  cost.walked += stored;
+  ++cost.lines;
+  if (line.unitCount == stored) {
+    return cdcDecodeUnits(ctx, stored, [&](UnitRange units) { return hufDecodeProgressive(scan, line.stored, units); });
+  }
+  const bool masks = scan.header.ss > 0;
+  OutsideLine outside;
+  if (masks) outside.cursor = decoder.store.outsideLine(scan.header, line.blockLine);
+  NonZeroMask sinkMask = 0;
+  UnitLine sink;
+  if (!masks) sink = UnitLine::discarded(ctx.format.blocks.sampling, scan.header, outside.scratch, sinkMask);
+  uint64_t passedOver = 0;  // Right of the picture, in runs of empty bands, without data.
+  const Status status = cdcDecodeUnits(ctx, line.unitCount, [&](UnitRange units) {
+    if (units.first < stored)
+      return hufDecodeProgressive(scan, line.stored, {units.first, std::min(units.end, stored)});
+    if (masks) {
+      const uint64_t visited = outside.visited;
+      const int end = hufDecodeOutside(scan, outside, units);
+      passedOver += end - units.first - (outside.visited - visited);
+      return end;
+    }
+    const int end = hufDecodeProgressive(scan, sink, units);
+    cost.walked += end - units.first;
+    return end;
+  });
+  cost.walked += outside.visited + outside.cursor.passedOver();
+  cost.decoded -= passedOver;
+  cost.stored = decoder.store.blockCount() + decoder.store.outside().entryCount();
+  TRY(status);
+  return outside.outOfMemory ? ERR_NO_MEMORY : STATUS_CONTINUE;
+}
+
+Status checkWalkBudget(const CodecContext& ctx) {
+  return ctx.coder.cost.walked > ctx.coder.walkBudget ? ERR_INVALID_FILE : STATUS_CONTINUE;
+}
+
 Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
+  TRY(checkWalkBudget(ctx));
   Decoder& decoder = *ctx.coder.decoder;
   const int row = decoder.mcuRow++;
-  TRY(decoder.store.forEachLine(decoder.scan.header, row, [&](const UnitLine& line) {
-    ctx.coder.cost.walked += line.unitCount();
-    return cdcDecodeUnits(ctx, line.unitCount(),
-                          [&](UnitRange units) { return hufDecodeProgressive(decoder.scan, line, units); });
-  }));
+  TRY(decoder.store.forEachScanLine(decoder.scan.header, row, row + 1,
+                                    [&](const StoreLine& line) { return decodeStoreLine(ctx, line); }));
   if (ctx.display.displayPasses) cdcOutputCoefficients(ctx, row, output);
   return STATUS_CONTINUE;
 }
@@ -110,6 +152,8 @@ Status cdcDecodeProgressive(CodecContext& ctx, const OutputRows& output) {
 void Coder::Release::operator()(Decoder* state) const { HeapDelete()(state); }
 
 bool ScanTally::admit(const ScanDescriptor& scan) {
+  // T.81 G.1.1.1.1: a scan of AC coefficients alone has one component.
+  if (scan.componentCount > 1 && scan.ss > 0) return false;
   const auto band = [&](int position) {
     return std::span(scans_[scan.components[position]]).subspan(scan.ss, scan.se - scan.ss + 1);
   };
@@ -144,10 +188,22 @@ Status cdcStartBitReader(CodecContext& ctx) {
   decoder.scan.header = ctx.scan;
   if (decoder.process == SEQUENTIAL) TRY(startSequentialScan(ctx, decoder));
   decoder.scanPassed = decoder.process == CCF_PROGRESSIVE && !decoder.tally.admit(ctx.scan);
+  ctx.coder.cost.scans += decoder.process == CCF_PROGRESSIVE && !decoder.scanPassed ? 1 : 0;
   decoder.mcuRow = 0;
   ctx.coder.newScan = false;
   cdcBeginScanIntervals(ctx);
   return STATUS_CONTINUE;
+}
+
+Status cdcDecodeScan(CodecContext& ctx, int mcuRows) {
+  TRY(checkWalkBudget(ctx));
+  Decoder& decoder = *ctx.coder.decoder;
+  const int first = decoder.mcuRow;
+  const int end = std::min(mcuRows, decoder.store.mcuRowCount());
+  if (first >= end) return STATUS_CONTINUE;
+  decoder.mcuRow = end;
+  return decoder.store.forEachScanLine(decoder.scan.header, first, end,
+                                       [&](const StoreLine& line) { return decodeStoreLine(ctx, line); });
 }
 
 Status cdcDecodeRow(CodecContext& ctx, const OutputRows& output) {

@@ -20,6 +20,9 @@ Status cdcStartBitReader(CodecContext& ctx);
 // into the coefficient store, and is written out in full if `displayPasses` is set.
 Status cdcDecodeRow(CodecContext& ctx, const OutputRows& output);
 
+// Decodes the progressive scan's rows of units up to `mcuRows` into the coefficient store, without putting any out.
+Status cdcDecodeScan(CodecContext& ctx, int mcuRows);
+
 // Drops what is left of a progressive scan and begins the next one, or sets `earlyEnd` if there is none.
 Status cdcNextScan(CodecContext& ctx);
 

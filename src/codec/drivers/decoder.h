@@ -26,7 +26,8 @@ struct RestartInterval {
 // How many of the scans read so far each coefficient (DC is 0) of each component has been in.
 class ScanTally {
  public:
-  // Counts the scan in, unless it would put a coefficient in more scans than a valid progression does.
+  // Counts the scan in, unless it interleaves AC coefficients alone or would put a coefficient in more scans than a
+  // valid progression does.
   bool admit(const ScanDescriptor& scan);
 
  private:

@@ -37,13 +37,50 @@ class ProgressiveDecoder {
     return unit;
   }
 
+  // Right of the picture only the masks matter. A run of empty bands passes at once over the blocks that it asks
+  // nothing of: all of them in a first scan, and in a refining one those without nonzero coefficients in the band.
+  template <bool Refines>
+  int decodeOutside(OutsideLine& line, UnitRange units) {
+    int unit = units.first;
+    while (unit < units.end) {
+      if (eobRun_ > 0) {
+        const int upTo = Refines ? std::min(line.cursor.nextWith(unit, band_), units.end) : units.end;
+        const int passed = std::min(eobRun_, upTo - unit);
+        eobRun_ -= passed;
+        unit += passed;
+        if (unit == units.end) break;
+      }
+      bits_.keepAhead();
+      const NonZeroMask known = line.cursor.maskAt(unit);
+      NonZeroMask mask = known;
+      ScanDecoding::Component& component = scan_.components[0];
+      if constexpr (Refines) {
+        hufDecodeRefine(component, line.scratch, mask);
+      } else {
+        hufDecodeFirst(component, line.scratch, mask);
+      }
+      if (mask != known && !line.cursor.setMask(unit, mask)) line.outOfMemory = true;
+      ++line.visited;
+      ++unit;
+      if (bits_.nearlyDry() && eobRun_ == 0) break;
+    }
+    scan_.eobRun = eobRun_;
+    return unit;
+  }
+
  private:
-  // Hurries through those blocks of a run of empty bands that have no correction bits either.
+  // Hurries through those blocks of a run of empty bands that have no correction bits either; in a first scan, that
+  // is all of them.
   template <bool Refines>
   int skipIdleBlocks(const UnitBlock& place, UnitRange units) {
     int unit = units.first;
+    if constexpr (!Refines) {
+      const int passed = std::min(eobRun_, units.end - unit);
+      eobRun_ -= passed;
+      return unit + passed;
+    }
     for (; eobRun_ > 0 && unit < units.end; --eobRun_, ++unit) {
-      if (Refines && (place.mask(unit) & band_) != 0) break;
+      if ((place.mask(unit) & band_) != 0) break;
     }
     return unit;
   }
@@ -147,7 +184,18 @@ int decodeUnits(ScanDecoding& scan, const UnitLine& line, UnitRange units) {
   });
 }
 
+template <bool Refines>
+int decodeOutside(ScanDecoding& scan, OutsideLine& line, UnitRange units) {
+  return runWith(scan.instructions, [&]<class Ops>(Ops) {
+    return ProgressiveDecoder<Ops>(scan).template decodeOutside<Refines>(line, units);
+  });
+}
+
 }  // namespace
+
+int hufDecodeOutside(ScanDecoding& scan, OutsideLine& line, UnitRange units) {
+  return scan.header.refines() ? decodeOutside<true>(scan, line, units) : decodeOutside<false>(scan, line, units);
+}
 
 int hufDecodeProgressive(ScanDecoding& scan, const UnitLine& line, UnitRange units) {
   return scan.header.refines() ? decodeUnits<true>(scan, line, units) : decodeUnits<false>(scan, line, units);

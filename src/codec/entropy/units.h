@@ -41,6 +41,19 @@ class UnitLine {
     add(component, row * component.rowStep, 1, 0);
   }
 
+  // Units whose blocks all go to one block, which nothing shows. The caller counts them.
+  static UnitLine discarded(const Sampling& sampling, const ScanDescriptor& scan, CoefficientBlock& block,
+                            NonZeroMask& mask) {
+    UnitLine line;
+    const ComponentBlocks sink{&block, &mask, 0, 0};
+    for (int position = 0; position < scan.componentCount; ++position) {
+      const auto [h, v] = sampling.factors[scan.components[position]];
+      const int blocks = scan.componentCount > 1 ? h * v : 1;
+      for (int i = 0; i < blocks; ++i) line.add(sink, 0, 0, position);
+    }
+    return line;
+  }
+
   int unitCount() const { return unitCount_; }
   std::span<const UnitBlock> blocks() const { return {blocks_.data(), blockCount_}; }
 
