@@ -1,6 +1,6 @@
 // A decoding of any file by the codec itself, whose counted work must stay within what the file's bytes and its picture
 // are worth: whatever the file declares, each progressive scan walks the picture once and the rest for its bytes, and
-// the coefficients held are the picture's and a few for each byte.
+// the segments are read a bounded number of times, and the coefficients held are the picture's and a few for each byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +53,7 @@ void fuzzCost(Bytes input, Transcript& transcript) {
   EXPECT_LE(cost.walked, perScan) << "units walked in " << cost.scans << " scans";
   EXPECT_LE(cost.lines, PER_UNIT_AND_BYTE * (bytes + picture.rows * scans)) << "lines walked";
   EXPECT_LE(decoding.bytesRead, PER_UNIT_AND_BYTE * (bytes + picture.units)) << "bytes read";
+  EXPECT_LE(cost.parsed, PER_UNIT_AND_BYTE * bytes) << "bytes of segments read after the headers";
   EXPECT_LE(cost.stored, picture.blocks + PER_UNIT_AND_BYTE * bytes) << "coefficient blocks held";
 }
 
