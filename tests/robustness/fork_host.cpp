@@ -28,28 +28,10 @@ constexpr auto CHILD_TIME_LIMIT = std::chrono::seconds(5);
 
 const char* fileName = nullptr;
 
-int32_t ZOKAP_CALL hostOpen(const char* name, int32_t /*oflag*/, int32_t /*pmode*/, void* /*userData*/) {
-  return open(name, O_RDONLY | O_CLOEXEC);
-}
-
-int32_t ZOKAP_CALL hostRead(int32_t handle, void* buffer, uint32_t count, void* /*userData*/) {
-  return static_cast<int32_t>(read(handle, buffer, count));
-}
-
-int32_t ZOKAP_CALL hostWrite(int32_t /*handle*/, const void* /*buffer*/, uint32_t /*count*/, void* /*userData*/) {
-  return -1;
-}
-
-int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void* /*userData*/) {
-  return static_cast<int32_t>(lseek(handle, offset, origin));
-}
-
-int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle); }
-
-const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
+const ThreadIoRecord hostRecord = hostRecordOf(plainOpen, plainRead, refusedWrite, plainSeek, plainClose);
 
 bool describe() {
-  const int file = hostOpen(fileName, O_RDONLY, 0, nullptr);
+  const int file = plainOpen(fileName, O_RDONLY, 0, nullptr);
   ImageInfoRecord info{};
   InfoRequest request{.fileHandle = file, .info = &info, .hostRecord = &hostRecord};
   const bool described = fltInfo(&request) == STATUS_OK;

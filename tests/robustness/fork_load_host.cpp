@@ -68,28 +68,14 @@ std::atomic<Clock::rep> lastFork = 0;  // when a fork last returned
 bool inChild = false;
 bool childLoaded = false;
 
-int32_t ZOKAP_CALL hostOpen(const char* name, int32_t /*oflag*/, int32_t /*pmode*/, void* /*userData*/) {
-  return open(name, O_RDONLY | O_CLOEXEC);
-}
-
 void forkFromCallback();
 
 int32_t ZOKAP_CALL hostRead(int32_t handle, void* buffer, uint32_t count, void* /*userData*/) {
   if (from == From::READ) forkFromCallback();
-  return static_cast<int32_t>(read(handle, buffer, count));
+  return plainRead(handle, buffer, count, nullptr);
 }
 
-int32_t ZOKAP_CALL hostWrite(int32_t /*handle*/, const void* /*buffer*/, uint32_t /*count*/, void* /*userData*/) {
-  return -1;
-}
-
-int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void* /*userData*/) {
-  return static_cast<int32_t>(lseek(handle, offset, origin));
-}
-
-int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) { return close(handle); }
-
-const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
+const ThreadIoRecord hostRecord = hostRecordOf(plainOpen, hostRead, refusedWrite, plainSeek, plainClose);
 
 int32_t ZOKAP_CALL takeRows(ImageInfoRecord* /*info*/, BitmapRecord* /*bitmap*/, uint8_t* /*rows*/, uint32_t /*flags*/,
                             int32_t /*firstRow*/, int32_t /*rowCount*/, void* /*userData*/) {
@@ -98,23 +84,7 @@ int32_t ZOKAP_CALL takeRows(ImageInfoRecord* /*info*/, BitmapRecord* /*bitmap*/,
 }
 
 bool loadFile(const char* name) {
-  ImageInfoRecord described{};
-  const int file = open(name, O_RDONLY | O_CLOEXEC);
-  InfoRequest infoRequest{.fileHandle = file, .info = &described, .hostRecord = &hostRecord};
-  const int32_t status = info(&infoRequest);
-  close(file);
-  if (status != STATUS_OK) return false;
-  BitmapRecord bitmap{.width = described.width,
-                      .height = described.height,
-                      .bitsPerPixel = described.bitsPerPixel,
-                      .bytesPerLine = static_cast<uint32_t>((described.width * described.bitsPerPixel + 31) / 32 * 4)};
-  LoadRequest request{.fileName = name,
-                      .bitmap = &bitmap,
-                      .rowCallback = takeRows,
-                      .readBufferSize = READ_BUFFER_SIZE,
-                      .info = &described,
-                      .hostRecord = &hostRecord};
-  const int32_t loaded = load(&request);
+  const int32_t loaded = loadThrough(info, load, name, takeRows, READ_BUFFER_SIZE, hostRecord);
   return loaded == STATUS_OK || loaded == STATUS_COMPLETE;
 }
 

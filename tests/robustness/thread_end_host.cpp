@@ -57,10 +57,6 @@ std::atomic<int> finished = 0;  // ending threads whose load came back
 thread_local bool ending = false;
 thread_local int reads = 0;
 
-int32_t ZOKAP_CALL hostOpen(const char* name, int32_t /*oflag*/, int32_t /*pmode*/, void* /*userData*/) {
-  return open(name, O_RDONLY | O_CLOEXEC);
-}
-
 int32_t ZOKAP_CALL hostRead(int32_t handle, void* buffer, uint32_t count, void* /*userData*/) {
   if (ending && ++reads == READS_BEFORE_ENDING) {
     if (way == Way::EXIT_READ) pthread_exit(nullptr);
@@ -70,15 +66,7 @@ int32_t ZOKAP_CALL hostRead(int32_t handle, void* buffer, uint32_t count, void* 
       (void)!read(neverWritten[0], &byte, 1);
     }
   }
-  return static_cast<int32_t>(read(handle, buffer, count));
-}
-
-int32_t ZOKAP_CALL hostWrite(int32_t /*handle*/, const void* /*buffer*/, uint32_t /*count*/, void* /*userData*/) {
-  return -1;
-}
-
-int32_t ZOKAP_CALL hostSeek(int32_t handle, int32_t offset, int32_t origin, void* /*userData*/) {
-  return static_cast<int32_t>(lseek(handle, offset, origin));
+  return plainRead(handle, buffer, count, nullptr);
 }
 
 int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) {
@@ -87,7 +75,7 @@ int32_t ZOKAP_CALL hostClose(int32_t handle, void* /*userData*/) {
   return closed;
 }
 
-const ThreadIoRecord hostRecord = hostRecordOf(hostOpen, hostRead, hostWrite, hostSeek, hostClose);
+const ThreadIoRecord hostRecord = hostRecordOf(plainOpen, hostRead, refusedWrite, plainSeek, hostClose);
 
 int32_t ZOKAP_CALL takeRows(ImageInfoRecord* /*info*/, BitmapRecord* /*bitmap*/, uint8_t* /*rows*/, uint32_t /*flags*/,
                             int32_t firstRow, int32_t /*rowCount*/, void* /*userData*/) {
@@ -105,25 +93,7 @@ void openModule() {
   load = reinterpret_cast<decltype(load)>(dlsym(module, "fltLoad"));
 }
 
-int32_t loadFile() {
-  ImageInfoRecord described{};
-  const int file = open(fileName, O_RDONLY | O_CLOEXEC);
-  InfoRequest infoRequest{.fileHandle = file, .info = &described, .hostRecord = &hostRecord};
-  const int32_t status = info(&infoRequest);
-  close(file);
-  if (status != STATUS_OK) return status;
-  BitmapRecord bitmap{.width = described.width,
-                      .height = described.height,
-                      .bitsPerPixel = described.bitsPerPixel,
-                      .bytesPerLine = static_cast<uint32_t>((described.width * described.bitsPerPixel + 31) / 32 * 4)};
-  LoadRequest request{.fileName = fileName,
-                      .bitmap = &bitmap,
-                      .rowCallback = takeRows,
-                      .readBufferSize = 1024,
-                      .info = &described,
-                      .hostRecord = &hostRecord};
-  return load(&request);
-}
+int32_t loadFile() { return loadThrough(info, load, fileName, takeRows, 1024, hostRecord); }
 
 void* loadAndEnd(void* /*unused*/) {
   ending = true;
