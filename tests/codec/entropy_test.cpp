@@ -1,10 +1,13 @@
 // The entropy coders on their own, with coefficients that no picture would give.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "codec/drivers/outside_blocks.h"
 #include "codec/entropy/progressive_decoder.h"
 #include "codec/entropy/scan_encoder.h"
 #include "codec/entropy/sequential_decoder.h"
@@ -224,6 +227,53 @@ TEST(BitReader, SkipsFillBytesAndStopsAtTheMarker) {
     EXPECT_EQ(reader->passMarker(marker), STATUS_CONTINUE);
     EXPECT_EQ(marker, MKR_RST0 + 3);
     EXPECT_EQ(bufTell(source.input), 11);
+  }
+}
+
+// The masks of blocks right of the picture, against a plain array of them, in scans of random bands that add bits in
+// and (as damaged data does) beyond their band. A walk that goes from one block with the band's bits to the next
+// steps over no more entries than those blocks hold bits of the band.
+TEST(OutsideBlocks, WalksOfAnyBandSeeTheMasksKeptAndStepOnlyOverTheirBits) {
+  constexpr int LINES = 3;
+  constexpr int COLUMNS = 200;
+  std::mt19937 random(5);
+  OutsideBlocks blocks;
+  ASSERT_TRUE(blocks.allocate(LINES));
+  std::vector<std::vector<NonZeroMask>> model(LINES, std::vector<NonZeroMask>(COLUMNS));
+  for (int scan = 0; scan < 300; ++scan) {
+    const int ss = 1 + static_cast<int>(random() % 63);
+    const int se = ss + static_cast<int>(random() % (64 - ss));
+    const NonZeroMask band = (~NonZeroMask{0} >> (63 - se)) & (~NonZeroMask{0} << ss);
+    for (int line = 0; line < LINES; ++line) {
+      SCOPED_TRACE(testing::Message() << "scan " << scan << " of " << ss << ".." << se << ", line " << line);
+      const std::vector<NonZeroMask>& masks = model[line];
+      OutsideBlocks::Cursor cursor(blocks, line, ss, se);
+      if (scan % 2 == 0) {
+        // Hops from block to block of the band.
+        uint64_t bits = 0;
+        int from = 0;
+        for (int column = cursor.nextWith(from); column != INT_MAX; from = column + 1, column = cursor.nextWith(from)) {
+          ASSERT_LT(column, COLUMNS);
+          for (int passed = from; passed < column; ++passed) ASSERT_EQ(masks[passed] & band, 0U) << "at " << passed;
+          ASSERT_NE(masks[column] & band, 0U);
+          ASSERT_EQ(cursor.maskAt(column), masks[column] & band);
+          bits += std::popcount(masks[column] & band);
+        }
+        for (int passed = from; passed < COLUMNS; ++passed) ASSERT_EQ(masks[passed] & band, 0U) << "at " << passed;
+        EXPECT_LE(cursor.passedOver(), bits);
+        continue;
+      }
+      // Block by block, now and then making coefficients nonzero.
+      for (int column = static_cast<int>(random() % 8); column < COLUMNS;
+           column += 1 + static_cast<int>(random() % 8)) {
+        ASSERT_EQ(cursor.maskAt(column), masks[column] & band) << "at " << column;
+        if (random() % 3 != 0) continue;
+        NonZeroMask added = band & (NonZeroMask{1} << (ss + random() % (se - ss + 1)));
+        if (random() % 4 == 0) added |= NonZeroMask{1} << std::min<int>(se + 1 + random() % 16, 63);
+        ASSERT_TRUE(cursor.add(column, added));
+        model[line][column] |= added;
+      }
+    }
   }
 }
 

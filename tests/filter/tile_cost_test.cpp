@@ -146,6 +146,33 @@ Blob betweenOthers(int strips, size_t commentBytes, LeftBehind left, size_t data
 // The rows of `tiles` tiles one above the other, or as many as the largest side allows.
 int rowsOf(int tiles, int tileLength) { return std::min(tiles * tileLength, MAX_SIDE); }
 
+// A progressive grey stream whose first AC scan gives every block coefficient 1, followed by the first and the 13
+// refining scans of each other coefficient, which code nothing but a run of empty bands over all blocks: the blocks
+// that coefficient 1 left nonzero take no part in them.
+Blob oneCoefficientThenRefinements(int width, int height) {
+  constexpr int LOWEST_BIT = 13;
+  const int blocks = divideUp(width, 8) * divideUp(height, 8);
+  std::string ones(2 * size_t(blocks), '1');  // Run 0, size 1, then a positive sign, in each block.
+  std::string runs;
+  for (int left = blocks; left > 0; left -= 32767) {
+    const int run = std::min(left, 32767);
+    runs += "0";  // EOB14, then the run's low 14 bits.
+    for (int bit = 13; bit >= 0; --bit) runs += (run >> bit & 1) != 0 ? "1" : "0";
+  }
+  const Blob emptyBands = codedBits(runs);
+  Blob stream =
+      joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {2}, {0xE0, 0x01}),
+              frameHeader(0xC2, width, height), scanHeader({1}, 0, 0, 0x00), codedBits("0000 0000"),
+              scanHeader({1}, 1, 1, LOWEST_BIT), codedBits(ones)});
+  for (uint8_t k = 2; k < 64; ++k) {
+    for (int al = LOWEST_BIT; al >= 0; --al) {
+      const auto approximation = static_cast<uint8_t>((al == LOWEST_BIT ? 0 : al + 1) << 4 | al);
+      stream = joined({stream, scanHeader({1}, k, k, approximation), emptyBands});
+    }
+  }
+  return joined({stream, marker(0xD9)});
+}
+
 // How large the pages are made: about `tiles` tiles, the lossless ones of `rows` rows; those cut in their first row are
 // of a flat or a noisy picture, cut at `cut` bytes.
 struct Scale {
@@ -215,11 +242,15 @@ std::vector<Hostile> hostilePages(const Scale& scale) {
   const Blob wideScans = singleCoefficientScans(WIDEST, 256, "0000 0000", 40);
   const TileLayout narrow{16, 8192, 16, 8192};
   const Blob narrowScans = singleCoefficientScans(16, 8192, std::string(2048, '0'), 200);
+  // A frame far wider than its picture whose blocks all hold coefficient 1, refined in scans of the other coefficients.
+  const TileLayout wideHeld{5, 64, WIDEST, 64};
+  const Blob heldScans = oneCoefficientThenRefinements(WIDEST, 64);
 
   return {
       {"progressive tile reaching far below the picture, cut", oneTile(tall, tallCut), tileCount(tall)},
       {"progressive frame far wider than its picture", oneTile(wideFrame, wideScans), tileCount(wideFrame)},
       {"tall, narrow progressive picture of many scans", oneTile(narrow, narrowScans), tileCount(narrow)},
+      {"wide frame holding coefficient 1, refined in others", oneTile(wideHeld, heldScans), tileCount(wideHeld)},
       {"progressive tiles at one offset", allAtOnce(progressiveTiles, progressiveStream, size(progressiveStream)),
        tileCount(progressiveTiles)},
       {"tiles one byte apart in a stream", tilePageOver(twoRows, twoRowStream, inStream), tileCount(twoRows)},
@@ -349,6 +380,7 @@ TEST(TileCost, DISABLED_WriteTheHostilePages) {
   write("wide frame, many scans", oneTile({1, 512, WIDEST, 512}, singleCoefficientScans(WIDEST, 512, "0", MOST_SCANS)));
   const Blob everyBlock = singleCoefficientScans(WIDEST, 6144, std::string(blocks * 768, '0'), 14);
   write("wide frame, a bit for every block", oneTile({1, 6144, WIDEST, 6144}, everyBlock));
+  write("wide frame holding coefficient 1", oneTile({1, 512, WIDEST, 512}, oneCoefficientThenRefinements(WIDEST, 512)));
   // A tall, narrow JPEG file of as many scans, on its own and as the thumbnail of a small one.
   const auto writeJpeg = [](const std::string& name, const Blob& file) {
     std::ofstream(name + ".jpg", std::ios::binary)

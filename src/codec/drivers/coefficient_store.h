@@ -41,7 +41,7 @@ class CoefficientStore {
   OutsideBlocks& outside() { return outside_; }
   // A walk along the blocks right of the picture in one line of a component.
   OutsideBlocks::Cursor outsideLine(const ScanDescriptor& scan, int blockLine) {
-    return {outside_, planes_[scan.components[0]].firstOutsideLine + static_cast<size_t>(blockLine)};
+    return {outside_, planes_[scan.components[0]].firstOutsideLine + static_cast<size_t>(blockLine), scan.ss, scan.se};
   }
 
   // Calls `code` with each line of units that a scan has in the MCU rows from `first` up to but without `end`, until

@@ -1,22 +1,28 @@
 #include "codec/drivers/outside_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zokap {
 
 bool OutsideBlocks::allocate(size_t lines) {
-  heads_ = HeapArray<uint32_t>::uninitialised(lines);
-  if (!heads_) return false;
-  std::fill(heads_.begin(), heads_.end(), NONE);
+  lines_ = lines;
+  heads_ = {};
   entries_ = {};
   used_ = 0;
   return true;
 }
 
-// Doubles the room for entries, so that each entry is copied a few times at most.
+// Doubles the room for entries, so that each entry is copied a few times at most. The heads come with the first room:
+// a frame whose data keeps nothing outside the picture needs none.
 bool OutsideBlocks::grow() {
   constexpr size_t FIRST_ROOM = 64;
+  if (!heads_) {
+    heads_ = HeapArray<uint32_t>::uninitialised(lines_ * BLOCK_SIZE);
+    if (!heads_) return false;
+    std::fill(heads_.begin(), heads_.end(), NONE);
+  }
   const size_t room = std::max(FIRST_ROOM, 2 * entries_.size());
   if (room >= size_t{NONE}) return false;  // NONE is no index
   HeapArray<Entry> larger = HeapArray<Entry>::uninitialised(room);
@@ -26,48 +32,56 @@ bool OutsideBlocks::grow() {
   return true;
 }
 
-uint32_t& OutsideBlocks::Cursor::link(uint32_t entry) const {
-  return entry == NONE ? blocks_->heads_[line_] : blocks_->entries_[entry].next;
+OutsideBlocks::Cursor::Cursor(OutsideBlocks& blocks, size_t line, int first, int last)
+    : blocks_(&blocks), line_(line), first_(first), last_(last) {
+  before_.fill(NONE);
 }
 
-void OutsideBlocks::Cursor::passTo(int column) {
-  for (uint32_t entry = link(before_); entry != NONE && blocks_->entries_[entry].column < column; entry = link(entry)) {
-    before_ = entry;
+uint32_t OutsideBlocks::Cursor::after(int coefficient) const {
+  const uint32_t entry = before_[coefficient];
+  if (entry != NONE) return blocks_->entries_[entry].next;
+  return blocks_->heads_ ? blocks_->head(line_, coefficient) : NONE;
+}
+
+void OutsideBlocks::Cursor::passTo(int coefficient, int column) {
+  for (uint32_t entry = after(coefficient); entry != NONE && blocks_->entries_[entry].column < column;
+       entry = after(coefficient)) {
+    before_[coefficient] = entry;
+    ++passedOver_;
   }
 }
 
 NonZeroMask OutsideBlocks::Cursor::maskAt(int column) {
-  passTo(column);
-  const uint32_t entry = link(before_);
-  return entry != NONE && blocks_->entries_[entry].column == column ? blocks_->entries_[entry].mask : 0;
+  NonZeroMask mask = 0;
+  for (int k = first_; k <= last_; ++k) {
+    passTo(k, column);
+    const uint32_t entry = after(k);
+    if (entry != NONE && blocks_->entries_[entry].column == column) mask |= NonZeroMask{1} << k;
+  }
+  return mask;
 }
 
-int OutsideBlocks::Cursor::nextWith(int column, NonZeroMask band) {
-  if (column >= searchedFrom_ && column <= found_) return found_;
-  passTo(column);
-  searchedFrom_ = column;
-  found_ = INT_MAX;
-  for (uint32_t entry = link(before_); entry != NONE; entry = link(entry), ++passedOver_) {
-    if ((blocks_->entries_[entry].mask & band) != 0) {
-      found_ = blocks_->entries_[entry].column;
-      break;
-    }
+int OutsideBlocks::Cursor::nextWith(int column) {
+  int found = INT_MAX;
+  for (int k = first_; k <= last_; ++k) {
+    passTo(k, column);
+    const uint32_t entry = after(k);
+    if (entry != NONE) found = std::min(found, int{blocks_->entries_[entry].column});
   }
-  return found_;
+  return found;
 }
 
-bool OutsideBlocks::Cursor::setMask(int column, NonZeroMask mask) {
-  passTo(column);
-  const uint32_t entry = link(before_);
-  if (entry != NONE && blocks_->entries_[entry].column == column) {
-    blocks_->entries_[entry].mask = mask;
-    return true;
+bool OutsideBlocks::Cursor::add(int column, NonZeroMask added) {
+  for (; added != 0; added &= added - 1) {
+    const int k = std::countr_zero(added);
+    passTo(k, column);
+    const uint32_t entry = after(k);
+    if (entry != NONE && blocks_->entries_[entry].column == column) continue;
+    if (blocks_->used_ == blocks_->entries_.size() && !blocks_->grow()) return false;
+    const auto kept = static_cast<uint32_t>(blocks_->used_++);
+    blocks_->entries_[kept] = {column, entry};
+    (before_[k] == NONE ? blocks_->head(line_, k) : blocks_->entries_[before_[k]].next) = kept;
   }
-  if (mask == 0) return true;
-  if (blocks_->used_ == blocks_->entries_.size() && !blocks_->grow()) return false;
-  const auto added = static_cast<uint32_t>(blocks_->used_++);
-  blocks_->entries_[added] = {column, entry, mask};
-  link(before_) = added;
   return true;
 }
 

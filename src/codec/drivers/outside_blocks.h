@@ -1,9 +1,11 @@
 // The blocks of a progressive frame that lie right of the picture. Their values are never shown, so they are decoded
 // only to keep in step with the data: what a refining scan reads of a block depends on which of its coefficients
-// earlier scans made nonzero (T.81 G.1.2.3). Only blocks that have such coefficients are kept, as their masks, in a
-// list for each line of blocks, so that they cost memory and time for what the data codes, not for the frame's width.
+// earlier scans made nonzero (T.81 G.1.2.3). For each line of blocks and each coefficient, the columns of the blocks in
+// which it is nonzero are kept in a list, so that a scan meets only the blocks that hold its band: each costs it a
+// correction bit. Memory and time follow what the data codes, not the frame's width.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -17,35 +19,36 @@ class OutsideBlocks {
   // Makes empty lists for `lines` lines of blocks.
   bool allocate(size_t lines);
 
-  // A walk along one line, from left to right, which a scan may take in several calls.
+  // A walk along one line, from left to right, for a scan of the coefficients `first` to `last`, which it may take in
+  // several calls. The columns asked for must not decrease.
   class Cursor {
    public:
     Cursor() = default;
-    Cursor(OutsideBlocks& blocks, size_t line) : blocks_(&blocks), line_(line) {}
+    Cursor(OutsideBlocks& blocks, size_t line, int first, int last);
 
-    // The mask of the block in `column`, or 0. The columns asked for must not decrease.
+    // Those of the scan's coefficients that are nonzero in the block in `column`.
     NonZeroMask maskAt(int column);
 
-    // The first column from `column` on whose block has nonzero coefficients in `band`, or INT_MAX.
-    int nextWith(int column, NonZeroMask band);
+    // The first column from `column` on whose block has one of the scan's coefficients nonzero, or INT_MAX.
+    int nextWith(int column);
 
-    // Gives the block in `column`, the one last asked for, the mask `mask`. Answers false if there is no memory.
-    bool setMask(int column, NonZeroMask mask);
+    // Makes the coefficients `added` nonzero in the block in `column`. Answers false if there is no memory.
+    bool add(int column, NonZeroMask added);
 
-    // The kept blocks that searches have passed over, without the band's coefficients.
+    // The kept entries that the walk has stepped over.
     uint64_t passedOver() const { return passedOver_; }
 
    private:
-    uint32_t& link(uint32_t entry) const;
-    void passTo(int column);
+    uint32_t after(int coefficient) const;
+    void passTo(int coefficient, int column);
 
     OutsideBlocks* blocks_ = nullptr;
     size_t line_ = 0;
-    uint32_t before_ = NONE;  // The last entry left of the columns still to come, or NONE for the line's head.
-    // The answer of the last search: no block from `searchedFrom_` up to `found_` has the band's coefficients. The
-    // blocks that a scan gives them lie left of the columns it asks for next, so the answer holds while they are in it.
-    int searchedFrom_ = INT_MAX;
-    int found_ = INT_MAX;
+    int first_ = 1;
+    int last_ = 0;
+    // For each coefficient, the last entry of its list left of the columns still to come, or NONE for the head. A
+    // scan's own coefficients move on together; any other is moved only when damaged data makes it nonzero.
+    std::array<uint32_t, BLOCK_SIZE> before_{};
     uint64_t passedOver_ = 0;
   };
 
@@ -57,12 +60,13 @@ class OutsideBlocks {
   struct Entry {
     int32_t column;
     uint32_t next;
-    NonZeroMask mask;
   };
 
+  uint32_t& head(size_t line, int coefficient) { return heads_[line * BLOCK_SIZE + coefficient]; }
   bool grow();
 
-  HeapArray<uint32_t> heads_;  // The first entry of each line.
+  size_t lines_ = 0;
+  HeapArray<uint32_t> heads_;  // The first entry of each line and coefficient; made when the first entry is kept.
   HeapArray<Entry> entries_;
   size_t used_ = 0;
 };

@@ -44,7 +44,7 @@ class ProgressiveDecoder {
     int unit = units.first;
     while (unit < units.end) {
       if (eobRun_ > 0) {
-        const int upTo = Refines ? std::min(line.cursor.nextWith(unit, band_), units.end) : units.end;
+        const int upTo = Refines ? std::min(line.cursor.nextWith(unit), units.end) : units.end;
         const int passed = std::min(eobRun_, upTo - unit);
         eobRun_ -= passed;
         unit += passed;
@@ -59,7 +59,7 @@ class ProgressiveDecoder {
       } else {
         hufDecodeFirst(component, line.scratch, mask);
       }
-      if (mask != known && !line.cursor.setMask(unit, mask)) line.outOfMemory = true;
+      if (mask != known && !line.cursor.add(unit, mask & ~known)) line.outOfMemory = true;
       ++line.visited;
       ++unit;
       if (bits_.nearlyDry() && eobRun_ == 0) break;
