@@ -87,16 +87,19 @@ Blob codedBits(const std::string& text) {
   return data;
 }
 
-Blob singleCoefficientScans(int width, int height, const std::string& dcBits, int scans) {
-  constexpr int LOWEST_BIT = 13;  // The point transform of a coefficient's first scan.
-  const int blocks = divideUp(width, 8) * divideUp(height, 8);
+Blob emptyBands(int blocks) {
   std::string runs;
   for (int left = blocks; left > 0; left -= 32767) {
     const int run = std::min(left, 32767);
     runs += "0";  // EOB14, then the run's low 14 bits.
     for (int bit = 13; bit >= 0; --bit) runs += (run >> bit & 1) != 0 ? "1" : "0";
   }
-  const Blob data = codedBits(runs);
+  return codedBits(runs);
+}
+
+Blob singleCoefficientScans(int width, int height, const std::string& dcBits, int scans) {
+  constexpr int LOWEST_BIT = 13;  // The point transform of a coefficient's first scan.
+  const Blob data = emptyBands(divideUp(width, 8) * divideUp(height, 8));
   Blob stream = joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {1}, {0xE0}),
                         frameHeader(0xC2, width, height), scanHeader({1}, 0, 0, 0x00), codedBits(dcBits)});
   for (int scan = 0; scan < scans; ++scan) {

@@ -31,6 +31,10 @@ std::vector<size_t> markerPlaces(const Blob& stream, uint8_t code);
 Blob inserted(Blob stream, size_t at, const Blob& bytes);
 Blob erased(Blob stream, size_t from, size_t to);
 
+// The data of an AC scan whose bands are all empty, over `blocks` blocks: runs of them, each EOB14 coded as the one bit
+// 0 and the run's low 14 bits.
+Blob emptyBands(int blocks);
+
 // A progressive grey stream whose DC scan has `dcBits` (a DC difference takes one bit), followed by `scans` scans of
 // one AC coefficient each: each coefficient in turn, in its first scan and then in 13 refining ones, as many as a valid
 // progression has (T.81 G.1.1.1.1). Each of them codes a run of empty bands over all the frame's blocks.

@@ -153,13 +153,7 @@ Blob oneCoefficientThenRefinements(int width, int height) {
   constexpr int LOWEST_BIT = 13;
   const int blocks = divideUp(width, 8) * divideUp(height, 8);
   std::string ones(2 * size_t(blocks), '1');  // Run 0, size 1, then a positive sign, in each block.
-  std::string runs;
-  for (int left = blocks; left > 0; left -= 32767) {
-    const int run = std::min(left, 32767);
-    runs += "0";  // EOB14, then the run's low 14 bits.
-    for (int bit = 13; bit >= 0; --bit) runs += (run >> bit & 1) != 0 ? "1" : "0";
-  }
-  const Blob emptyBands = codedBits(runs);
+  const Blob empty = emptyBands(blocks);
   Blob stream =
       joined({marker(0xD8), flatQuantTable(1), huffmanTable(0x00, {1}, {0}), huffmanTable(0x10, {2}, {0xE0, 0x01}),
               frameHeader(0xC2, width, height), scanHeader({1}, 0, 0, 0x00), codedBits("0000 0000"),
@@ -167,7 +161,7 @@ Blob oneCoefficientThenRefinements(int width, int height) {
   for (uint8_t k = 2; k < 64; ++k) {
     for (int al = LOWEST_BIT; al >= 0; --al) {
       const auto approximation = static_cast<uint8_t>((al == LOWEST_BIT ? 0 : al + 1) << 4 | al);
-      stream = joined({stream, scanHeader({1}, k, k, approximation), emptyBands});
+      stream = joined({stream, scanHeader({1}, k, k, approximation), empty});
     }
   }
   return joined({stream, marker(0xD9)});

@@ -162,13 +162,10 @@ void registerHostHandler() {
 }
 
 void openModule(const char* path) {
-  module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    std::printf("cannot load the module: %s\n", dlerror());
-    std::exit(1);
-  }
-  info = reinterpret_cast<decltype(info)>(dlsym(module, "fltInfo"));
-  load = reinterpret_cast<decltype(load)>(dlsym(module, "fltLoad"));
+  const LoadedModule opened = openModuleOrEnd(path);
+  module = opened.handle;
+  info = opened.info;
+  load = opened.load;
 }
 
 void report(int deadlocked) {

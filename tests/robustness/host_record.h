@@ -1,10 +1,15 @@
 // What the test hosts share: the record that they hand over, with their own I/O callbacks and a new thread record's
-// defaults for the rest; plain callbacks over the system's files; and a load of a whole file through them.
+// defaults for the rest; plain callbacks over the system's files; the module loaded by name; and a load of a whole file
+// through it.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zokap/filter.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 constexpr ThreadIoRecord hostRecordOf(IoOpenFn open, IoReadFn read, IoWriteFn write, IoSeekFn seek, IoCloseFn close) {
   return {.openFn = open,
@@ -58,4 +63,21 @@ inline int32_t loadThrough(decltype(&::fltInfo) info, decltype(&::fltLoad) load,
                       .info = &described,
                       .hostRecord = &record};
   return load(&request);
+}
+
+// The module, loaded by name, and the two exports that the hosts call. A host that cannot load it ends.
+struct LoadedModule {
+  void* handle = nullptr;
+  decltype(&::fltInfo) info = nullptr;
+  decltype(&::fltLoad) load = nullptr;
+};
+
+inline LoadedModule openModuleOrEnd(const char* path) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::printf("cannot load the module: %s\n", dlerror());
+    std::exit(1);
+  }
+  return {handle, reinterpret_cast<decltype(&::fltInfo)>(dlsym(handle, "fltInfo")),
+          reinterpret_cast<decltype(&::fltLoad)>(dlsym(handle, "fltLoad"))};
 }

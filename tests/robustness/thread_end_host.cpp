@@ -84,13 +84,10 @@ int32_t ZOKAP_CALL takeRows(ImageInfoRecord* /*info*/, BitmapRecord* /*bitmap*/,
 }
 
 void openModule() {
-  module = dlopen(ZOKAP_MODULE, RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    std::printf("cannot load the module: %s\n", dlerror());
-    std::exit(1);
-  }
-  info = reinterpret_cast<decltype(info)>(dlsym(module, "fltInfo"));
-  load = reinterpret_cast<decltype(load)>(dlsym(module, "fltLoad"));
+  const LoadedModule opened = openModuleOrEnd(ZOKAP_MODULE);
+  module = opened.handle;
+  info = opened.info;
+  load = opened.load;
 }
 
 int32_t loadFile() { return loadThrough(info, load, fileName, takeRows, 1024, hostRecord); }
